@@ -1,0 +1,11 @@
+// Sub-commands of muravo-tools; each returns the process exit status.
+#pragma once
+
+int tool_make_keys(int argc, char** argv);
+int tool_perft(int argc, char** argv);
+int tool_make_fv(int argc, char** argv);
+int tool_eval(int argc, char** argv);
+int tool_search(int argc, char** argv);
+int tool_csa_to_records(int argc, char** argv);
+int tool_make_book(int argc, char** argv);
+int tool_book_dump(int argc, char** argv);

@@ -1,0 +1,38 @@
+// muravo-tools: developer and data tool. One sub-command per file in tools/.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/commands.h"
+
+namespace {
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the sub-command name
+  const char* usage;
+};
+
+const Command commands[] = {
+    {"make-keys", tool_make_keys, "make-keys FILE [--seed N]"},
+    {"perft", tool_perft, "perft DEPTH [--check] [--sfen SFEN] [MOVE ...]"},
+    {"make-fv", tool_make_fv, "make-fv FILE (--zero | --random SEED) [--keys FILE]"},
+    {"eval", tool_eval, "eval [--fv FILE] [--keys FILE] [MOVE ...]"},
+    {"search", tool_search, "search DEPTH [--fv FILE] [--keys FILE] [--quiet] [MOVE ...]"},
+    {"csa-to-records", tool_csa_to_records, "csa-to-records OUT FILE ..."},
+    {"make-book", tool_make_book, "make-book OUT [--keys FILE] FILE ..."},
+    {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: muravo-tools COMMAND ...\n");
+  for (const Command& c : commands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  for (const Command& c : commands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "muravo-tools: unknown command '%s'\n", argv[1]);
+  return usage();
+}

@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "tools/commands.h"
+
+int tool_make_fv(int, char**) {
+  std::fprintf(stderr, "not built yet\n");
+  return 2;
+}
