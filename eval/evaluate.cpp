@@ -1,0 +1,124 @@
+#include "eval/evaluate.h"
+
+#include "eval/weights.h"
+#include "position/keys.h"
+#include "search/control.h"
+
+namespace {
+// Pieces the engine avoids while the opponent plays an inaniwa formation.
+// Mode 1 penalises BLACK's piece on black_square, mode 2 WHITE's on
+// white_square (the mirror image) with the opposite sign.
+struct InaniwaPenalty {
+  int8_t black_square;
+  int8_t white_square;
+  int8_t type;
+  int32_t penalty;  // what mode 1 adds
+};
+constexpr InaniwaPenalty INANIWA_PENALTIES[13] = {
+    {73, 7, KE, -70000},  {45, 35, KE, -70000}, {47, 33, KE, -30000}, {79, 1, KE, -70000},
+    {60, 20, KE, -30000}, {62, 18, KE, -70000}, {37, 43, KE, -70000}, {43, 37, KE, -70000},
+    {39, 41, KE, -10000}, {41, 39, KE, -10000}, {58, 22, FU, -70000}, {49, 31, FU, -70000},
+    {40, 40, FU, -70000},
+};
+
+int32_t inaniwa_penalty(const Position& p, int mode) {
+  int32_t sum = 0;
+  for (const InaniwaPenalty& line : INANIWA_PENALTIES) {
+    if (mode == 1 && p.board[line.black_square] == line.type) sum += line.penalty;
+    if (mode == 2 && p.board[line.white_square] == -line.type) sum -= line.penalty;
+  }
+  return sum;
+}
+
+// Sum over all pairs j <= i (diagonal included) of one king's block.
+int32_t pair_sum(const int16_t (*w)[PAIR_FEATURES], const uint16_t* list, int n) {
+  int32_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const int16_t* row = w[list[i]];
+    int32_t s0 = 0, s1 = 0;
+    int j = 0;
+    for (; j + 1 <= i; j += 2) {
+      s0 += row[list[j]];
+      s1 += row[list[j + 1]];
+    }
+    if (j == i) s0 += row[list[i]];
+    sum += s0 + s1;
+  }
+  return sum;
+}
+}  // namespace
+
+int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count) {
+  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
+  const int16_t* black_king_view = two_king_weights[bk][wk];
+  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
+  // 1. The 14 hand entries: own hand, then enemy hand, per type.
+  for (int h = 0; h < 7; ++h) {
+    features_b[2 * h] = static_cast<uint16_t>(pair_hand_own[h] + p.hands[h]);
+    features_b[2 * h + 1] = static_cast<uint16_t>(pair_hand_enemy[h] + p.hands[7 + h]);
+    features_w[2 * h] = static_cast<uint16_t>(pair_hand_own[h] + p.hands[7 + h]);
+    features_w[2 * h + 1] = static_cast<uint16_t>(pair_hand_enemy[h] + p.hands[h]);
+  }
+  int n = HAND_FEATURES;
+  // 2. Board pieces by ascending square, kings excluded.
+  int32_t two_king = 0;
+  for (int s = 0; s < 81; ++s) {
+    const int c = p.board[s];
+    if (c == EMPTY || c == OU || c == -OU) continue;
+    features_b[n] = static_cast<uint16_t>(black_view_feature(c, s));
+    features_w[n] = static_cast<uint16_t>(white_view_feature(c, s));
+    ++n;
+    if (c > 0)
+      two_king += black_king_view[two_king_base[c] + s];
+    else
+      two_king -= white_king_view[two_king_base[-c] + 80 - s];
+  }
+  // 3. Hand counts in the two-king term, zero counts included.
+  for (int t = FU; t <= HI; ++t) {
+    two_king += black_king_view[two_king_hand_base[t] + p.hands[t - 1]];
+    two_king -= white_king_view[two_king_hand_base[t] + p.hands[7 + t - 1]];
+  }
+  *feature_count = n;
+  // 4. Pair term, from BLACK's king and mirrored from WHITE's.
+  int32_t pairs = pair_sum(piece_pair_weights[bk], features_b, n) -
+                  pair_sum(piece_pair_weights[80 - wk], features_w, n);
+  // 5. Inaniwa penalties.
+  if (inaniwa_mode == 1 || inaniwa_mode == 2) pairs += inaniwa_penalty(p, inaniwa_mode);
+  return two_king + pairs;
+}
+
+uint64_t king_area_key(int side, const Position& p) {
+  uint64_t key = 0;
+  const KingAreaCells& box = king_area_cells[side][p.king_square[side]];
+  if (side == BLACK) {
+    for (int i = 0; i < box.count; ++i) {
+      const int c = box.cells[i];
+      key ^= zobrist_keys[p.board[c] + 14][c];
+    }
+  } else {
+    for (int i = 0; i < box.count; ++i) {
+      const int c = box.cells[i];
+      key ^= zobrist_keys[-p.board[c] + 14][80 - c];
+    }
+  }
+  return key;
+}
+
+int32_t king_area_slot(int side, const Position& p, uint64_t key) {
+  const int king = side == BLACK ? p.king_square[BLACK] : 80 - p.king_square[WHITE];
+  return king * KING_AREA_BUCKET_STRIDE + static_cast<int32_t>(key & KING_AREA_BUCKET_MASK);
+}
+
+int32_t king_area_value(const Position& p) {
+  int32_t v = 0;
+  // 1. BLACK's box.
+  const uint64_t black_key = king_area_key(BLACK, p);
+  const KingAreaEntry& black_entry = king_area_table[king_area_slot(BLACK, p, black_key)];
+  if (black_entry.key == black_key) v = black_entry.value;
+  // 2. WHITE's box, hashed as BLACK's box of the rotated, colour-swapped position.
+  const uint64_t white_key = king_area_key(WHITE, p);
+  const KingAreaEntry& white_entry = king_area_table[king_area_slot(WHITE, p, white_key)];
+  if (white_entry.key == white_key) v -= white_entry.value;
+  return v;
+}

@@ -1,0 +1,23 @@
+// The static evaluation: positional score with its feature lists, and the
+// king-area term. Values are from BLACK's point of view in 1/32 material points.
+#pragma once
+#include <cstdint>
+
+#include "eval/features.h"
+#include "position/position.h"
+
+// Fills both feature lists (MAX_FEATURES entries of room each) and the count
+// for `p`, and returns its positional score: two-king term + pair term
+// (+ the inaniwa penalties while inaniwa_mode is set), without material and
+// without the king-area term. Pre: weights loaded, both kings on the board.
+int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count);
+
+// The hash of the box around `side`'s king: for WHITE, the box of the rotated,
+// colour-swapped position, so one table serves both kings.
+uint64_t king_area_key(int side, const Position& p);
+// The pattern-table slot that king_area_key(side, p) == key is looked up in.
+int32_t king_area_slot(int side, const Position& p, uint64_t key);
+
+// The king-area term: BLACK's matching slot value minus WHITE's. Pre: weights loaded.
+int32_t king_area_value(const Position& p);

@@ -1,0 +1,196 @@
+#include "eval/incremental.h"
+
+#include <cstring>
+
+#include "eval/evaluate.h"
+#include "eval/weights.h"
+#include "search/control.h"
+
+EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
+
+namespace {
+// Moves of these pieces (and captures of them) change too much to update:
+// a king move changes every pair weight, rooks and dragons are left out too.
+constexpr ByPieceCode<uint8_t> make_incremental_excluded() {
+  ByPieceCode<uint8_t> t{};
+  for (int c : {HI, OU, RY}) t[c] = t[-c] = 1;
+  return t;
+}
+constexpr ByPieceCode<uint8_t> incremental_excluded = make_incremental_excluded();
+
+using PairBlock = const int16_t (*)[PAIR_FEATURES];
+
+int32_t row_sum(const int16_t* row, const uint16_t* list, int n) {
+  int32_t s0 = 0, s1 = 0;
+  int j = 0;
+  for (; j + 1 < n; j += 2) {
+    s0 += row[list[j]];
+    s1 += row[list[j + 1]];
+  }
+  if (j < n) s0 += row[list[j]];
+  return s0 + s1;
+}
+
+// Position of a board entry with feature f, searched from the first board entry; -1 if absent.
+int find_board_entry(const uint16_t* list, int n, int f) {
+  for (int i = HAND_FEATURES; i < n; ++i)
+    if (list[i] == f) return i;
+  return -1;
+}
+}  // namespace
+
+int32_t pair_delta_add(int k, uint16_t* list, int n, int f) {
+  list[n] = static_cast<uint16_t>(f);
+  return row_sum(piece_pair_weights[k][f], list, n + 1);
+}
+
+int32_t pair_delta_replace(int k, uint16_t* list, int n, int i, int f) {
+  PairBlock w = piece_pair_weights[k];
+  const int32_t removed = row_sum(w[list[i]], list, n);
+  list[i] = static_cast<uint16_t>(f);
+  return row_sum(w[f], list, n) - removed;
+}
+
+int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2, int f2, int r) {
+  PairBlock w = piece_pair_weights[k];
+  const int o1 = list[i1], o2 = list[i2], o3 = list[r];
+  // Pairs with any of the three old entries; those among them were taken twice.
+  int32_t delta = -row_sum(w[o1], list, n) - row_sum(w[o2], list, n) - row_sum(w[o3], list, n);
+  delta += w[o1][o2] + w[o1][o3] + w[o2][o3];
+  list[i1] = static_cast<uint16_t>(f1);
+  list[i2] = static_cast<uint16_t>(f2);
+  std::memmove(list + r, list + r + 1, (n - 1 - r) * sizeof(uint16_t));
+  // Pairs with the two new entries; the pair between them is taken twice.
+  delta += row_sum(w[f1], list, n - 1) + row_sum(w[f2], list, n - 1) - w[f1][f2];
+  return delta;
+}
+
+void clear_eval_cache() {
+  for (auto& table : eval_cache)
+    for (EvalCacheEntry& e : table) {
+      e.key = 0;
+      e.score = 0;
+    }
+}
+
+bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
+                      int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
+                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
+                      int32_t* out_count) {
+  // 1. Moves left to the full evaluation.
+  if (inaniwa_mode != 0) return false;
+  if (m.from == MOVE_NONE) return false;
+  if (incremental_excluded[previous.board[m.to]]) return false;
+  if (m.from >= 0 && incremental_excluded[previous.board[m.from]]) return false;
+  if (m.from == -HI) return false;
+
+  const int mover = 1 - side;
+  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
+  const int16_t* black_king_view = two_king_weights[bk][wk];
+  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
+  // Two-king weight of a board piece of signed code c on s, and of a hand count q of type t.
+  auto board_weight = [&](int c, int s) -> int32_t {
+    return c > 0 ? black_king_view[two_king_base[c] + s]
+                 : -white_king_view[two_king_base[-c] + 80 - s];
+  };
+  auto hand_weight = [&](int owner, int t, int q) -> int32_t {
+    return owner == BLACK ? black_king_view[two_king_hand_base[t] + q]
+                          : -white_king_view[two_king_hand_base[t] + q];
+  };
+  // Hand entries of the mover's hand of type t in each list.
+  auto mover_hand_b = [&](int t) { return own_hand_entry(t) + (mover == BLACK ? 0 : 1); };
+  auto mover_hand_w = [&](int t) { return own_hand_entry(t) + (mover == WHITE ? 0 : 1); };
+  const int sign = mover == BLACK ? 1 : -1;  // the mover's pieces carry this sign
+
+  // 2. Start from the previous lists.
+  std::memcpy(out_b, previous_b, previous_count * sizeof(uint16_t));
+  std::memcpy(out_w, previous_w, previous_count * sizeof(uint16_t));
+  int n = previous_count;
+  int32_t delta = 0;
+  int32_t two_king = 0;
+  const int to = m.to;
+
+  if (m.from < 0) {
+    // 4. Drop of type t: the hand entry goes down by one, the piece is appended.
+    const int t = -m.from;
+    const int q = previous.hands[mover * 7 + t - 1];
+    if (q <= 0) return false;
+    two_king = hand_weight(mover, t, q - 1) - hand_weight(mover, t, q) + board_weight(sign * t, to);
+    const int ib = mover_hand_b(t), iw = mover_hand_w(t);
+    delta += pair_delta_replace(bk, out_b, n, ib, out_b[ib] - 1);
+    delta -= pair_delta_replace(80 - wk, out_w, n, iw, out_w[iw] - 1);
+    delta += pair_delta_add(bk, out_b, n, black_view_feature(sign * t, to));
+    delta -= pair_delta_add(80 - wk, out_w, n, white_view_feature(sign * t, to));
+    n = n + 1;
+  } else {
+    const int from = m.from;
+    const int piece = previous.board[from];
+    const int moved = m.promote ? promote_piece[piece] : piece;
+    const int captured = previous.board[to];
+    two_king = board_weight(moved, to) - board_weight(piece, from);
+    const int old_b = black_view_feature(piece, from), old_w = white_view_feature(piece, from);
+    const int new_b = black_view_feature(moved, to), new_w = white_view_feature(moved, to);
+    if (captured == EMPTY) {
+      // 5. Quiet move: one entry changes in each list.
+      const int k = find_board_entry(out_b, n, old_b);
+      if (k < 0) return false;
+      delta += pair_delta_replace(bk, out_b, n, k, new_b);
+      delta -= pair_delta_replace(80 - wk, out_w, n, k, new_w);
+    } else {
+      // 6. Capture: the mover's hand count of u rises, the piece moves, the captured entry goes.
+      const int u = hand_slot[captured > 0 ? captured : -captured] + 1;
+      const int h = previous.hands[mover * 7 + u - 1];
+      two_king += hand_weight(mover, u, h + 1) - hand_weight(mover, u, h) -
+                  board_weight(captured, to);
+      const int moving_b = find_board_entry(out_b, n, old_b);
+      const int captured_b = find_board_entry(out_b, n, black_view_feature(captured, to));
+      const int moving_w = find_board_entry(out_w, n, old_w);
+      const int captured_w = find_board_entry(out_w, n, white_view_feature(captured, to));
+      if (moving_b < 0 || captured_b < 0 || moving_w < 0 || captured_w < 0) return false;
+      const int hb = mover_hand_b(u), hw = mover_hand_w(u);
+      delta += pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving_b, new_b, captured_b);
+      delta -= pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving_w, new_w,
+                                  captured_w);
+      n = n - 1;
+    }
+  }
+  // 7. The two-king change of the step taken.
+  *delta_out = delta + two_king;
+  *out_count = n;
+  return true;
+}
+
+int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
+                             int32_t previous_score, int32_t* out_score,
+                             const uint16_t* previous_b, const uint16_t* previous_w,
+                             int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
+                             int32_t* out_count) {
+  // 1. The slot of this position and side to move.
+  const uint64_t key = position_key(p);
+  EvalCacheEntry& e = eval_cache[side][key & EVAL_CACHE_MASK];
+  int32_t result;
+  if (e.key == key) {
+    // 2. Hit: the stored score and lists.
+    *out_count = e.count;
+    std::memcpy(out_b, e.features_b, e.count * sizeof(uint16_t));
+    std::memcpy(out_w, e.features_w, e.count * sizeof(uint16_t));
+    *out_score = e.score;
+    result = king_area_value(p) + 32 * p.material + e.score;
+  } else {
+    // 3. Miss: update from the previous position, or evaluate from scratch; store.
+    int32_t delta;
+    if (evaluation_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
+                         out_b, out_w, out_count))
+      *out_score = previous_score + delta;
+    else
+      *out_score = evaluate_full(p, out_b, out_w, out_count);
+    e.key = key;
+    e.score = *out_score;
+    e.count = static_cast<uint16_t>(*out_count);
+    std::memcpy(e.features_b, out_b, *out_count * sizeof(uint16_t));
+    std::memcpy(e.features_w, out_w, *out_count * sizeof(uint16_t));
+    result = king_area_value(p) + 32 * p.material + *out_score;
+  }
+  // 4. From the side to move's point of view.
+  return side == BLACK ? result : -result;
+}

@@ -1,0 +1,68 @@
+// The evaluation entry of the searches: evaluation cache first, then an
+// incremental update of the previous position's features, then evaluate_full.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "eval/features.h"
+#include "position/move.h"
+#include "position/position.h"
+
+constexpr int32_t EVAL_CACHE_SLOTS = 32768;  // per side to move
+constexpr uint64_t EVAL_CACHE_MASK = 0x7FFF;
+
+// Layout (272 bytes with the trailing padding):
+//   0 key         uint64      position_key of the stored position, 0 when cleared
+//   8 score       int32       positional score (BLACK's view, 1/32 units)
+//  12 features_b  uint16[64]  BLACK-view list, first `count` entries meaningful
+// 140 features_w  uint16[64]  WHITE-view list
+// 268 count       uint16      feature_count
+struct EvalCacheEntry {
+  uint64_t key;
+  int32_t score;
+  uint16_t features_b[MAX_FEATURES];
+  uint16_t features_w[MAX_FEATURES];
+  uint16_t count;
+};
+static_assert(offsetof(EvalCacheEntry, score) == 8);
+static_assert(offsetof(EvalCacheEntry, features_b) == 12);
+static_assert(offsetof(EvalCacheEntry, features_w) == 140);
+static_assert(offsetof(EvalCacheEntry, count) == 268);
+static_assert(sizeof(EvalCacheEntry) == 272);
+
+// [side to move][position_key & 0x7FFF]
+extern EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
+
+// Empties the cache (key and score of every slot set to 0).
+void clear_eval_cache();
+
+// Evaluation of `p` from `side`'s point of view (side to move), in 1/32
+// material points: (32 x material + positional score + king_area_value) x
+// (+1 BLACK, -1 WHITE). `previous` is the position before `m` (m.from ==
+// MOVE_NONE for a null move) and previous_* its positional score and lists
+// exactly as an earlier call produced them. out_* receive the score and the
+// lists of `p`. Pre: weights loaded.
+int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
+                             int32_t previous_score, int32_t* out_score,
+                             const uint16_t* previous_b, const uint16_t* previous_w,
+                             int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
+                             int32_t* out_count);
+
+// Derives the lists of `p` and the change of the positional score from those
+// of `previous`. False when the move is not one it handles (king, rook or
+// dragon moves, captures of those, rook drops, null moves, any move while
+// inaniwa_mode is set) or the lists lack an entry the move changes; the out
+// values are then unspecified.
+bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
+                      int32_t* delta, const uint16_t* previous_b, const uint16_t* previous_w,
+                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
+                      int32_t* out_count);
+
+// Pair-sum changes on the block piece_pair_weights[k] for a list L of n entries.
+// Appends f at L[n] and returns its pairs with L[0..n], itself included.
+int32_t pair_delta_add(int k, uint16_t* list, int n, int f);
+// Replaces L[i] by f and returns the change of the pair sum.
+int32_t pair_delta_replace(int k, uint16_t* list, int n, int i, int f);
+// Sets L[i1] = f1, L[i2] = f2, removes entry r (later entries move down) and
+// returns the change of the pair sum; i1, i2 and r are distinct.
+int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2, int f2, int r);

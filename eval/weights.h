@@ -1,0 +1,77 @@
+// The learned evaluation weights, the king-area boxes and the search-tuning
+// values, and the loader of the weight file fv.bin.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int PAIR_FEATURES = 1476;      // pair-feature numbers 0..1475
+constexpr int TWO_KING_FEATURES = 738;   // two-king feature numbers 0..737
+// Elements of one king square's pair triangle in fv.bin (b <= a): 1476 x 1477 / 2.
+constexpr int32_t PAIR_TRIANGLE = PAIR_FEATURES * (PAIR_FEATURES + 1) / 2;
+static_assert(PAIR_TRIANGLE == 1090026);
+
+// King-area pattern table: 81 buckets of 16,384 slots; bucket s starts at slot
+// s x 16,383, so neighbouring buckets share one slot.
+constexpr int32_t KING_AREA_BUCKET_STRIDE = 16383;
+constexpr int32_t KING_AREA_BUCKET_MASK = 0x3FFF;
+constexpr int32_t KING_AREA_SLOTS = 80 * KING_AREA_BUCKET_STRIDE + 16384;
+static_assert(KING_AREA_SLOTS == 1327024);
+
+// Layout (16 bytes, stored verbatim as fv.bin section 3):
+//   0 key    uint64  XOR of the Zobrist keys of the box's cells
+//   8 value  int32   weight in 1/32 material points
+//  12 unused         never read
+struct KingAreaEntry {
+  uint64_t key;
+  int32_t value;
+  int32_t unused;
+};
+static_assert(sizeof(KingAreaEntry) == 16);
+static_assert(offsetof(KingAreaEntry, value) == 8);
+
+// The on-board squares of the box around a king; only the first `count` are meaningful.
+struct KingAreaCells {
+  int32_t count;
+  int32_t cells[25];
+};
+
+// fv.bin: three little-endian sections, back to back, no header.
+constexpr uint64_t PAIR_SECTION_BYTES = 81ull * PAIR_TRIANGLE * 2;
+constexpr uint64_t TWO_KING_SECTION_BYTES = 81ull * 81 * TWO_KING_FEATURES * 2;
+constexpr uint64_t KING_AREA_SECTION_BYTES = uint64_t{KING_AREA_SLOTS} * sizeof(KingAreaEntry);
+constexpr uint64_t WEIGHT_FILE_BYTES =
+    PAIR_SECTION_BYTES + TWO_KING_SECTION_BYTES + KING_AREA_SECTION_BYTES;
+static_assert(WEIGHT_FILE_BYTES == 207500632);
+
+// [king square][feature a][feature b], symmetric in a and b (the file stores a triangle).
+extern int16_t piece_pair_weights[81][PAIR_FEATURES][PAIR_FEATURES];
+// [BLACK king square][WHITE king square][two-king feature], as stored.
+extern int16_t two_king_weights[81][81][TWO_KING_FEATURES];
+extern KingAreaEntry king_area_table[KING_AREA_SLOTS];
+// [side][king square]: the box hashed by king_area_value.
+extern KingAreaCells king_area_cells[2][81];
+
+// 1 once the weights are in memory (from the file, or from a test fill).
+extern int32_t eval_loaded;
+
+// Search-tuning values, set by every load_evaluation call.
+extern int16_t king_move_margin;
+extern int16_t qsearch_futility_margin;
+extern int16_t futility_margin_1;
+extern int16_t futility_margin_2;
+extern int16_t reduction_ratio_pv_1;
+extern int16_t reduction_ratio_pv_2;
+extern int16_t reduction_ratio_pv_3;
+extern int16_t reduction_ratio_1;
+extern int16_t reduction_ratio_2;
+extern int16_t reduction_ratio_3;
+extern int16_t reduction_ratio_4;
+
+// Sets the search-tuning values; then, the first time only, reads the weight
+// file at `path` (exactly WEIGHT_FILE_BYTES are used) and applies ./param.h_.
+// Returns false, with a message on stderr and eval_loaded left at 0, when the
+// file is missing, unreadable or short; callers then exit non-zero.
+bool load_evaluation(const char* path);
+
+// Clears the pattern table and builds king_area_cells.
+void init_king_area();
