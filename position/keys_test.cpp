@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 
 namespace {
@@ -16,20 +17,10 @@ namespace fs = std::filesystem;
 
 class KeysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    use_default_test_keys();
-    dir_ = fs::temp_directory_path() /
-           ("muravo-keys-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    use_default_test_keys();
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  void SetUp() override { use_default_test_keys(); }
+  void TearDown() override { use_default_test_keys(); }
+  std::string path(const char* name) const { return dir_.file(name); }
+  TempDir dir_;
 };
 
 TEST_F(KeysTest, SameSeedGivesSameKeysAndFileIsLittleEndianRowByRow) {

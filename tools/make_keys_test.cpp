@@ -8,6 +8,7 @@
 #include <string>
 
 #include "position/keys.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 
 namespace {
@@ -15,18 +16,7 @@ namespace fs = std::filesystem;
 
 class MakeKeysTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One directory per test: ctest runs the tests of a fixture in parallel.
-    dir_ = fs::temp_directory_path() /
-           ("muravo-make-keys-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    use_default_test_keys();
-  }
+  void TearDown() override { use_default_test_keys(); }
   // Exit status of `muravo-tools make-keys ARGS`, its stderr discarded.
   int run(const std::string& args) {
     const std::string command = std::string("\"") + MURAVO_TOOLS + "\" make-keys " + args + " 2>" +
@@ -38,7 +28,8 @@ class MakeKeysTool : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(MakeKeysTool, WritesTheSeededKeyFile) {
