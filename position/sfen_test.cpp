@@ -124,4 +124,27 @@ TEST_F(SfenTest, RejectsBadTextWithMessageAndKeepsPosition) {
   EXPECT_TRUE(parse_sfen("4k4/9/4+P4/9/4P4/9/9/9/4K4 b 16p 1", p, nullptr, nullptr));
   EXPECT_TRUE(parse_sfen("4k4/9/9/9/9/9/9/9/4K4 b - ", p, nullptr, nullptr));
 }
+// Every one-character mutation of a rich position either parses into a sound
+// position or is refused; none crashes.
+TEST_F(SfenTest, MutatedTextIsSoundOrRefused) {
+  const std::string original = MATSURI;
+  const std::string alphabet = "+-/ 0123456789KkPpLlRrBbGgSsNnXwb";
+  int accepted = 0;
+  for (size_t i = 0; i < original.size(); ++i) {
+    for (char c : alphabet) {
+      for (const std::string& text : {original.substr(0, i) + c + original.substr(i + 1),
+                                      original.substr(0, i) + original.substr(i + 1)}) {
+        Position p;
+        std::string error;
+        if (parse_sfen(text, p, nullptr, &error)) {
+          ++accepted;
+          EXPECT_EQ(position_is_ok(p), nullptr) << text;
+        } else {
+          EXPECT_FALSE(error.empty()) << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, 0);
+}
 }  // namespace
