@@ -1,6 +1,7 @@
 #include "eval/incremental.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "eval/evaluate.h"
 #include "eval/weights.h"

@@ -1,0 +1,84 @@
+#include "tests/support/test_weights.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "eval/random_weights.h"
+#include "eval/weights.h"
+#include "position/keys.h"
+#include "position/make_move.h"
+#include "position/material.h"
+#include "tests/support/test_keys.h"
+#include "usi/usi_move.h"
+
+namespace {
+enum class Filled { NONE, RANDOM, ZERO };
+Filled filled = Filled::NONE;
+}  // namespace
+
+void use_random_test_weights() {
+  use_default_test_keys();
+  if (filled == Filled::RANDOM) return;
+  fill_random_weights(TEST_WEIGHT_SEED);
+  filled = Filled::RANDOM;
+}
+
+void use_zero_test_weights() {
+  use_default_test_keys();
+  if (filled == Filled::ZERO) return;
+  std::memset(piece_pair_weights, 0, sizeof piece_pair_weights);
+  std::memset(two_king_weights, 0, sizeof two_king_weights);
+  init_king_area();
+  eval_loaded = 1;
+  filled = Filled::ZERO;
+}
+
+void forget_test_weights() { filled = Filled::NONE; }
+
+std::vector<std::vector<std::string>> perft_games() {
+  std::ifstream in(MURAVO_SOURCE_DIR "/tests/data/perft.txt");
+  std::vector<std::vector<std::string>> games;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line.substr(line.rfind('\t') + 1));
+    std::vector<std::string> game;
+    for (std::string w; words >> w;) game.push_back(w);
+    games.push_back(game);
+  }
+  return games;
+}
+
+std::vector<GamePosition> replay_game(const std::vector<std::string>& moves) {
+  std::vector<GamePosition> out;
+  GamePosition g;
+  set_start_position(g.position);
+  g.side = BLACK;
+  g.ply = 0;
+  g.last_move = Move{};
+  out.push_back(g);
+  for (const std::string& word : moves) {
+    Move m;
+    if (!decode_usi_move(word, g.side, g.position, &m)) break;
+    make_move(g.side, g.position, m);
+    g.side = 1 - g.side;
+    ++g.ply;
+    g.last_move = m;
+    out.push_back(g);
+  }
+  return out;
+}
+
+Position mirror_position(const Position& p) {
+  Position m = p;
+  for (int s = 0; s < 81; ++s) m.board[80 - s] = static_cast<int8_t>(-p.board[s]);
+  for (int h = 0; h < 7; ++h) {
+    m.hands[h] = p.hands[7 + h];
+    m.hands[7 + h] = p.hands[h];
+  }
+  find_king_squares(m);
+  compute_keys(m);
+  m.material = compute_material(m);
+  return m;
+}
