@@ -28,22 +28,6 @@ Lists full(const Position& p) {
   return l;
 }
 
-// Only the two kings (5i, 5a) plus the listed pieces; hands as given.
-Position sparse_position(std::initializer_list<std::pair<int, int>> pieces,
-                         std::initializer_list<std::pair<int, int>> hands = {}) {
-  Position p;
-  std::memset(p.board, 0, sizeof p.board);
-  std::memset(p.hands, 0, sizeof p.hands);
-  p.board[76] = OU;
-  p.board[4] = -OU;
-  for (auto [sq, code] : pieces) p.board[sq] = static_cast<int8_t>(code);
-  for (auto [index, count] : hands) p.hands[index] = static_cast<int8_t>(count);
-  find_king_squares(p);
-  compute_keys(p);
-  p.material = compute_material(p);
-  return p;
-}
-
 TEST(EvaluateFull, StartPositionFeatureLayout) {
   use_default_test_keys();
   Position p;
@@ -64,7 +48,7 @@ TEST(EvaluateFull, StartPositionFeatureLayout) {
 TEST(EvaluateFull, HandCountsAndPromotedPiecesTakeTheirBases) {
   use_default_test_keys();
   // BLACK: 18 pawns and a dragon on 5e; WHITE: 2 bishops and a tokin on 1i.
-  const Position p = sparse_position({{40, RY}, {80, -TO}}, {{0, 18}, {7 + 5, 2}});
+  const Position p = position_with({{40, RY}, {80, -TO}}, {{0, 18}, {7 + 5, 2}});
   const Lists l = full(p);
   ASSERT_EQ(l.n, 16);
   EXPECT_EQ(l.b[0], 18);       // own pawns
@@ -81,7 +65,7 @@ TEST(EvaluateFull, HandCountsAndPromotedPiecesTakeTheirBases) {
 // included) from both kings, and the two-king term of every piece and count.
 TEST(EvaluateFull, EqualsReferenceSumOverRandomWeights) {
   use_random_test_weights();
-  std::vector<Position> positions = {sparse_position({}), sparse_position({}, {{0, 3}, {13, 1}})};
+  std::vector<Position> positions = {position_with({}), position_with({}, {{0, 3}, {13, 1}})};
   for (const auto& game : perft_games())
     for (const GamePosition& g : replay_game(game))
       if (g.ply % 17 == 0) positions.push_back(g.position);
@@ -147,16 +131,16 @@ TEST(EvaluateFull, InaniwaPenaltiesApplyToTheExactPieceOnly) {
     return s;
   };
   for (const auto& l : lines) {
-    const Position black = sparse_position({{l.black_square, l.type}});
+    const Position black = position_with({{l.black_square, l.type}});
     EXPECT_EQ(score_in_mode(black, 1) - score_in_mode(black, 0), l.penalty) << l.black_square;
     EXPECT_EQ(score_in_mode(black, 2), score_in_mode(black, 0)) << l.black_square;
-    const Position white = sparse_position({{l.white_square, -l.type}});
+    const Position white = position_with({{l.white_square, -l.type}});
     EXPECT_EQ(score_in_mode(white, 2) - score_in_mode(white, 0), -l.penalty) << l.white_square;
     EXPECT_EQ(score_in_mode(white, 1), score_in_mode(white, 0)) << l.white_square;
     // A promoted piece or the other colour on the square is not penalised.
-    const Position other = sparse_position({{l.black_square, -l.type}});
+    const Position other = position_with({{l.black_square, -l.type}});
     EXPECT_EQ(score_in_mode(other, 1), score_in_mode(other, 0)) << l.black_square;
-    const Position promoted = sparse_position({{l.black_square, promote_piece[l.type]}});
+    const Position promoted = position_with({{l.black_square, promote_piece[l.type]}});
     EXPECT_EQ(score_in_mode(promoted, 1), score_in_mode(promoted, 0)) << l.black_square;
   }
 }

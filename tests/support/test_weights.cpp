@@ -70,6 +70,21 @@ std::vector<GamePosition> replay_game(const std::vector<std::string>& moves) {
   return out;
 }
 
+Position position_with(std::initializer_list<std::pair<int, int>> pieces,
+                       std::initializer_list<std::pair<int, int>> hands) {
+  Position p;
+  std::memset(p.board, 0, sizeof p.board);
+  std::memset(p.hands, 0, sizeof p.hands);
+  p.board[76] = OU;
+  p.board[4] = -OU;
+  for (auto [sq, code] : pieces) p.board[sq] = static_cast<int8_t>(code);
+  for (auto [index, count] : hands) p.hands[index] = static_cast<int8_t>(count);
+  find_king_squares(p);
+  compute_keys(p);
+  p.material = compute_material(p);
+  return p;
+}
+
 Position mirror_position(const Position& p) {
   Position m = p;
   for (int s = 0; s < 81; ++s) m.board[80 - s] = static_cast<int8_t>(-p.board[s]);
