@@ -15,33 +15,17 @@
 #include "eval/piece_value_file.h"
 #include "eval/random_weights.h"
 #include "position/piece.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_weights.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    dir_ = fs::temp_directory_path() /
-           ("muravo-eval-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::string write(const char* name, const std::string& content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-    return path(name);
-  }
-
- private:
-  fs::path dir_;
-};
+std::string write_file(const TempDir& dir, const char* name, const std::string& content) {
+  std::ofstream(dir.file(name), std::ios::binary) << content;
+  return dir.file(name);
+}
 
 std::set<int> cells_of(int side, int sq) {
   const KingAreaCells& box = king_area_cells[side][sq];
@@ -111,7 +95,7 @@ TEST_F(PieceValueFileTest, BuiltInValuesReproduceBuiltInTables) {
 }
 
 TEST_F(PieceValueFileTest, DerivedValuesFollowThePawnAndTokin) {
-  const std::string path = dir_.write("param.h_", "#define DPawn 100\n#define DProPawn 540\n");
+  const std::string path = write_file(dir_, "param.h_", "#define DPawn 100\n#define DProPawn 540\n");
   ASSERT_TRUE(apply_piece_value_file(path.c_str()));
   EXPECT_EQ(piece_value[FU], 100);
   EXPECT_EQ(exchange_value[FU], 200);
@@ -162,7 +146,7 @@ TEST_F(PieceValueFileTest, LineFormCases) {
   };
   for (const auto& c : cases) {
     reset_piece_values();
-    const std::string path = dir_.write("param.h_", c.content);
+    const std::string path = write_file(dir_, "param.h_", c.content);
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(apply_piece_value_file(path.c_str())) << c.what;
     ::testing::internal::GetCapturedStderr();
@@ -172,7 +156,7 @@ TEST_F(PieceValueFileTest, LineFormCases) {
 }
 
 TEST_F(PieceValueFileTest, MissingFileChangesNothing) {
-  EXPECT_FALSE(apply_piece_value_file(dir_.path("none").c_str()));
+  EXPECT_FALSE(apply_piece_value_file(dir_.file("none").c_str()));
   EXPECT_EQ(piece_value[FU], 87);
   EXPECT_EQ(exchange_value[TO], 621);
 }
@@ -194,9 +178,9 @@ class LoadEvaluationTest : public ::testing::Test {
 
 TEST_F(LoadEvaluationTest, MissingShortOrUnreadableFileFailsLoudly) {
   const std::string cases[] = {
-      dir_.path("missing.bin"),
-      dir_.write("short.bin", std::string(1000, '\0')),
-      dir_.path(""),  // the directory itself
+      dir_.file("missing.bin"),
+      write_file(dir_, "short.bin", std::string(1000, '\0')),
+      dir_.path().string(),  // the directory itself
   };
   for (const std::string& path : cases) {
     ::testing::internal::CaptureStderr();
@@ -215,7 +199,7 @@ TEST_F(LoadEvaluationTest, SecondCallReadsNothingButResetsTuningValues) {
   piece_pair_weights[3][4][5] = 77;
   king_move_margin = 1;
   futility_margin_2 = 2;
-  EXPECT_TRUE(load_evaluation(dir_.path("missing.bin").c_str()));
+  EXPECT_TRUE(load_evaluation(dir_.file("missing.bin").c_str()));
   EXPECT_EQ(piece_pair_weights[3][4][5], 77);
   EXPECT_EQ(king_move_margin, 440);
   EXPECT_EQ(qsearch_futility_margin, 30);
@@ -240,12 +224,12 @@ int run_tools(const std::string& arguments) {
 // of the recorded games and applies param.h_ from the working directory.
 TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   const uint64_t seed = 99;
-  const std::string fv = dir_.path("fv.bin");
-  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --random 99 2>" + dir_.path("log")), 0);
+  const std::string fv = dir_.file("fv.bin");
+  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --random 99 2>" + dir_.file("log")), 0);
   ASSERT_EQ(fs::file_size(fv), WEIGHT_FILE_BYTES);
-  dir_.write("param.h_", "#define DPawn 100\n");
+  write_file(dir_, "param.h_", "#define DPawn 100\n");
   const fs::path cwd = fs::current_path();
-  fs::current_path(dir_.path(""));
+  fs::current_path(dir_.path().string());
   const bool loaded = load_evaluation(fv.c_str());
   fs::current_path(cwd);
   ASSERT_TRUE(loaded);
@@ -289,8 +273,8 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
 }
 
 TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
-  const std::string fv = dir_.path("fv.bin");
-  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --zero 2>" + dir_.path("log")), 0);
+  const std::string fv = dir_.file("fv.bin");
+  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --zero 2>" + dir_.file("log")), 0);
   ASSERT_EQ(fs::file_size(fv), WEIGHT_FILE_BYTES);
   piece_pair_weights[0][0][0] = piece_pair_weights[80][1475][1475] = 5;
   king_area_table[KING_AREA_SLOTS - 1].key = 5;
