@@ -1,0 +1,17 @@
+// Which enemy pieces attack a square: the in-check and legality tests and the
+// exchange evaluator's attacker lists.
+#pragma once
+#include <cstdint>
+
+#include "position/position.h"
+
+// Square of the first piece of the opponent of `side` (the defender) that attacks `sq`,
+// or -1. Scan order: near_squares step cells, then the rays up, down, left, right,
+// up-left, up-right, down-left, down-right. Reads only the board; sq's own contents
+// are never taken as an attacker.
+int find_attacker(int side, const Position& p, int sq);
+
+// Every attacker of `sq` in the same scan order (a slider next to the square on its
+// line is listed twice: as a step cell and as its ray). `out` has room for 32 entries
+// (at most 18 are written). Returns the number written, 0 when none attacks.
+int collect_attackers(int side, const Position& p, int sq, int16_t* out);

@@ -1,0 +1,146 @@
+#include "movegen/evasions.h"
+
+#include "movegen/attacks.h"
+#include "movegen/geometry.h"
+#include "movegen/move_record.h"
+
+namespace {
+// Writes a move with the promotion forms of p = rule(from) | rule(to): 0 plain,
+// 1 plain then promoting, 2 or 3 promoting only.
+inline int put_with_forms(Move* out, int side, int from, int to, int code) {
+  int type = code < 0 ? -code : code;
+  int rule = promotion_rule[side][type][from] | promotion_rule[side][type][to];
+  if (rule == 0) {
+    put_move(out, from, to, code, 0);
+    return 1;
+  }
+  if (rule == 1) {
+    put_move(out, from, to, code, 0);
+    put_move(out + 1, from, to, code, 1);
+    return 2;
+  }
+  put_move(out, from, to, code, 1);
+  return 1;
+}
+
+inline bool is_own(int side, int code) { return side == BLACK ? code > 0 : code < 0; }
+}  // namespace
+
+int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
+  // 1. Lift the king so that sliders through its square are seen.
+  const int8_t king = p.board[king_sq];
+  p.board[king_sq] = 0;
+  // 2. Keep the targets that are not own pieces and not attacked.
+  int n = 0;
+  const SquareList& targets = step_targets[side][STEP_KING][king_sq];
+  for (int i = 0; i < targets.count; ++i) {
+    int to = targets.squares[i];
+    if (is_own(side, p.board[to])) continue;
+    if (find_attacker(side, p, to) != -1) continue;
+    put_move(out + n++, king_sq, to, king, 0);
+  }
+  // 3. Put the king back.
+  p.board[king_sq] = king;
+  return n;
+}
+
+int gen_moves_to(int side, const Position& p, int target, Move* out) {
+  int n = 0;
+  // 1. Step movers (also sliders next to the target on their line).
+  const SquareList& near = near_squares[1 - side][target];
+  for (int i = 0; i < near.count; ++i) {
+    int cell = near.squares[i];
+    int code = p.board[cell];
+    if (!is_own(side, code)) continue;
+    int type = code < 0 ? -code : code;
+    if (type == OU || !step_attack[side][type][cell][target]) continue;
+    n += put_with_forms(out + n, side, cell, target, code);
+  }
+  // 2. Sliders further along the rays.
+  const PiecePredicate& up = side == BLACK ? is_rook_slider[BLACK] : is_forward_slider[WHITE];
+  const PiecePredicate& down = side == BLACK ? is_forward_slider[BLACK] : is_rook_slider[WHITE];
+  const PiecePredicate* predicates[8] = {&up,
+                                         &down,
+                                         &is_rook_slider[side],
+                                         &is_rook_slider[side],
+                                         &is_bishop_slider[side],
+                                         &is_bishop_slider[side],
+                                         &is_bishop_slider[side],
+                                         &is_bishop_slider[side]};
+  for (int dir = 0; dir < 8; ++dir) {
+    const SquareList& ray = rays[dir][target];
+    for (int i = 0; i < ray.count; ++i) {
+      int cell = ray.squares[i];
+      int code = p.board[cell];
+      if (code == 0) continue;
+      if (i > 0 && is_own(side, code) && (*predicates[dir])[code])
+        n += put_with_forms(out + n, side, cell, target, code);
+      break;
+    }
+  }
+  return n;
+}
+
+int gen_block_drops(int side, const Position& p, Move* out, const int8_t* block, int count) {
+  const int8_t* hand = p.hands + (side == BLACK ? 0 : 7);
+  const int8_t pawn = side == BLACK ? FU : -FU;
+  // Drops onto a square need it empty and, for FU/KY/KE, far enough from the last rank.
+  auto allowed = [side](int sq, int last_ranks) {
+    return side == BLACK ? sq >= 9 * last_ranks : sq < 81 - 9 * last_ranks;
+  };
+  int n = 0;
+  // 1. Pawns, not on a file that holds an own unpromoted pawn.
+  if (hand[FU - 1] > 0) {
+    bool pawn_file[9] = {};
+    for (int sq = 0; sq < 81; ++sq)
+      if (p.board[sq] == pawn) pawn_file[sq % 9] = true;
+    for (int i = 0; i < count; ++i) {
+      int sq = block[i];
+      if (p.board[sq] != 0 || !allowed(sq, 1) || pawn_file[sq % 9]) continue;
+      put_move(out + n++, -FU, sq, 0, 0);
+    }
+  }
+  // 2. Lances; 3. knights; 4. the other pieces anywhere.
+  for (int type = KY; type <= HI; ++type) {
+    if (hand[type - 1] <= 0) continue;
+    int last_ranks = type == KY ? 1 : type == KE ? 2 : 0;
+    for (int i = 0; i < count; ++i) {
+      int sq = block[i];
+      if (p.board[sq] != 0 || !allowed(sq, last_ranks)) continue;
+      put_move(out + n++, -type, sq, 0, 0);
+    }
+  }
+  return n;
+}
+
+int generate_evasions(int side, Position& p, Move* list) {
+  // 1. Find the checker.
+  const int k = p.king_square[side];
+  const int q = find_attacker(side, p, k);
+  if (q == -1) return 0;
+  // 2. King moves; 3. captures of the checker.
+  int n = gen_king_evasions(side, p, k, list);
+  n += gen_moves_to(side, p, q, list + n);
+  // 4. Block squares between a sliding checker and the king, ascending.
+  int8_t block[8];
+  int count = 0;
+  const int checker = p.board[q] < 0 ? -p.board[q] : p.board[q];
+  const int lo = q < k ? q : k, hi = q < k ? k : q;
+  int step = 0;
+  if (checker == KY) {
+    step = 9;
+  } else if (checker == KA || checker == UM) {
+    step = lo % 9 < hi % 9 ? 10 : 8;
+  } else if (checker == HI || checker == RY) {
+    if (lo % 9 == hi % 9)
+      step = 9;
+    else if (lo / 9 == hi / 9)
+      step = 1;
+  }
+  if (step != 0)
+    for (int sq = lo + step; sq <= hi - step; sq += step) block[count++] = static_cast<int8_t>(sq);
+  for (int i = 0; i < count; ++i) n += gen_moves_to(side, p, block[i], list + n);
+  // 5. Drops onto the block squares.
+  n += gen_block_drops(side, p, list + n, block, count);
+  return n;
+}

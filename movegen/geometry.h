@@ -1,0 +1,84 @@
+// Board geometry: every one-step reach, ray, promotion rule and line relation
+// as a table lookup, so that no generator or attack test computes geometry.
+//
+// Coordinates: row = sq / 9 (0 = rank 1), column = sq % 9 (0 = file 9).
+// "Up" is toward rank 1 (BLACK's forward direction), "left" toward file 9.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A per-square list of squares. Layout (17 bytes, addressed as base + 17 * index):
+//   0      count    number of valid entries (0..16; no built list exceeds 11)
+//   1..16  squares  the entries in table order; entries at and past count are 0
+struct SquareList {
+  int8_t count;
+  int8_t squares[16];
+};
+static_assert(sizeof(SquareList) == 17);
+static_assert(offsetof(SquareList, squares) == 1);
+
+// One-step move patterns; WHITE's pattern is BLACK's with row deltas negated.
+enum StepKind : int {
+  STEP_PAWN = 0,
+  STEP_KNIGHT = 1,
+  STEP_SILVER = 2,
+  STEP_GOLD = 3,
+  STEP_KING = 4,
+  STEP_ORTHO = 5,
+  STEP_DIAG = 6,
+};
+constexpr int STEP_KINDS = 7;
+
+// Step kind of the non-sliding reach of piece type 0..15 (-1 for 0 and 15).
+extern const int8_t piece_step_kind[16];
+
+// Squares reached in one step by [side][step kind] from a square, in pattern order.
+extern SquareList step_targets[2][STEP_KINDS][81];
+// 1 when a piece of [side][type] on from reaches to in one step (types 0 and 15: never).
+extern uint8_t step_attack[2][16][81][81];
+// 0: no promotion, 1: optional, 2: forced, for a move of [side][type] touching the square.
+extern uint8_t promotion_rule[2][16][81];
+// Cells from which a piece of the opponent of side can reach the square in one step:
+// the 3x3 block row by row (square included), then the two knight cells, column+1 first.
+extern SquareList near_squares[2][81];
+// Line kind of f seen from e for side: 1 same column with f ahead, 2 same column with f
+// behind or same row, 4 common diagonal, 0 equal squares or no common line.
+extern uint8_t line_relation[2][81][81];
+
+// The squares in one direction from a square, nearest first, up to the edge.
+enum RayDirection : int {
+  RAY_UP = 0,
+  RAY_DOWN,
+  RAY_LEFT,
+  RAY_RIGHT,
+  RAY_UP_LEFT,
+  RAY_UP_RIGHT,
+  RAY_DOWN_LEFT,
+  RAY_DOWN_RIGHT,
+};
+extern SquareList rays[8][81];
+inline constexpr SquareList (&ray_up)[81] = rays[RAY_UP];
+inline constexpr SquareList (&ray_down)[81] = rays[RAY_DOWN];
+inline constexpr SquareList (&ray_left)[81] = rays[RAY_LEFT];
+inline constexpr SquareList (&ray_right)[81] = rays[RAY_RIGHT];
+inline constexpr SquareList (&ray_up_left)[81] = rays[RAY_UP_LEFT];
+inline constexpr SquareList (&ray_up_right)[81] = rays[RAY_UP_RIGHT];
+inline constexpr SquareList (&ray_down_left)[81] = rays[RAY_DOWN_LEFT];
+inline constexpr SquareList (&ray_down_right)[81] = rays[RAY_DOWN_RIGHT];
+
+// A 32-byte predicate over signed piece codes -16..15 (stored at code + 16).
+struct PiecePredicate {
+  uint8_t cell[32];
+  constexpr uint8_t operator[](int code) const { return cell[code + 16]; }
+};
+static_assert(sizeof(PiecePredicate) == 32);
+
+// Indexed by side. Forward slider: lance, rook, dragon; rook slider: rook, dragon;
+// bishop slider: bishop, horse. The empty code is 0 in all of them.
+extern const PiecePredicate is_forward_slider[2];
+extern const PiecePredicate is_rook_slider[2];
+extern const PiecePredicate is_bishop_slider[2];
+
+// Fills every built table above (overwriting them). Must run before any move
+// generation or attack test; every run writes the same contents.
+void init_geometry();

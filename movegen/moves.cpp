@@ -1,0 +1,71 @@
+#include "movegen/moves.h"
+
+#include "movegen/piece_moves.h"
+
+namespace {
+template <int SIDE>
+int moves_of(const Position& p, Move* list, int capacity) {
+  constexpr int PAWN = SIDE == BLACK ? FU : -FU;
+  // 1. Board scan; note the own pawns' columns and the empty squares for the drops.
+  bool pawn_file[9] = {};
+  int8_t empty[81];
+  int empty_count = 0;
+  int n = 0;
+  for (int sq = 0; sq < 81; ++sq) {
+    int code = p.board[sq];
+    if (code == 0) {
+      empty[empty_count++] = static_cast<int8_t>(sq);
+      continue;
+    }
+    int type = SIDE == BLACK ? code : -code;
+    if (type <= 0) continue;
+    n += piece_moves::piece_guarded<SIDE, false>(p, type, sq, list + n, capacity - n);
+    if (code == PAWN) pawn_file[sq % 9] = true;
+  }
+
+  // 2. Drops by type, each over its ranks by ascending square.
+  const int8_t* hand = p.hands + (SIDE == BLACK ? 0 : 7);
+  for (int type = FU; type <= HI; ++type) {
+    if (hand[type - 1] == 0) continue;
+    // Ranks barred to the type: the last one for FU and KY, the last two for KE.
+    int barred = type <= KY ? 9 : type == KE ? 18 : 0;
+    int lo = SIDE == BLACK ? barred : 0, hi = SIDE == BLACK ? 81 : 81 - barred;
+    for (int i = 0; i < empty_count; ++i) {
+      int sq = empty[i];
+      if (sq < lo || sq >= hi) continue;
+      if (type == FU && pawn_file[sq % 9]) continue;
+      if (n == capacity) return n;
+      put_move(list + n++, -type, sq, 0, 0);
+    }
+  }
+  return n;
+}
+}  // namespace
+
+int generate_moves(int side, const Position& p, Move* list, int capacity) {
+  return side == BLACK ? moves_of<BLACK>(p, list, capacity) : moves_of<WHITE>(p, list, capacity);
+}
+
+int generate_moves(int side, const Position& p, Move* list) {
+  return generate_moves(side, p, list, MAX_MOVES);
+}
+
+int gen_step_moves(int side, const Position& p, int kind, int from, Move* out) {
+  return side == BLACK ? piece_moves::step<BLACK, false>(p, kind, from, out)
+                       : piece_moves::step<WHITE, false>(p, kind, from, out);
+}
+
+int gen_lance_moves(int side, const Position& p, int from, Move* out) {
+  return side == BLACK ? piece_moves::lance<BLACK, false>(p, from, out)
+                       : piece_moves::lance<WHITE, false>(p, from, out);
+}
+
+int gen_bishop_moves(int side, const Position& p, int from, Move* out) {
+  return side == BLACK ? piece_moves::bishop<BLACK, false>(p, from, out)
+                       : piece_moves::bishop<WHITE, false>(p, from, out);
+}
+
+int gen_rook_moves(int side, const Position& p, int from, Move* out) {
+  return side == BLACK ? piece_moves::rook<BLACK, false>(p, from, out)
+                       : piece_moves::rook<WHITE, false>(p, from, out);
+}
