@@ -25,8 +25,7 @@ inline void scan_attackers(const Position& p, int sq, Found found) {
   }
   // 2. Sliders, one ray after the other.
   const PiecePredicate& up = DEFENDER == BLACK ? is_forward_slider[ENEMY] : is_rook_slider[ENEMY];
-  const PiecePredicate& down =
-      DEFENDER == BLACK ? is_rook_slider[ENEMY] : is_forward_slider[ENEMY];
+  const PiecePredicate& down = DEFENDER == BLACK ? is_rook_slider[ENEMY] : is_forward_slider[ENEMY];
   const PiecePredicate* predicates[8] = {&up,
                                          &down,
                                          &is_rook_slider[ENEMY],

@@ -26,7 +26,7 @@ constexpr StepPattern STEP_PATTERNS[STEP_KINDS] = {
 };
 
 // Ray steps in RayDirection order.
-constexpr Delta RAY_STEPS[8] = {{-1, 0}, {1, 0},  {0, -1}, {0, 1},
+constexpr Delta RAY_STEPS[8] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
                                 {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
 bool on_board(int row, int column) { return row >= 0 && row < 9 && column >= 0 && column < 9; }
@@ -62,9 +62,9 @@ int promotion_entry(int type, int rel) {
 }
 }  // namespace
 
-const int8_t piece_step_kind[16] = {-1, STEP_PAWN, STEP_PAWN, STEP_KNIGHT, STEP_SILVER,
-                                    STEP_GOLD, STEP_DIAG, STEP_ORTHO, STEP_KING, STEP_GOLD,
-                                    STEP_GOLD, STEP_GOLD, STEP_GOLD, STEP_KING, STEP_KING, -1};
+const int8_t piece_step_kind[16] = {
+    -1,        STEP_PAWN, STEP_PAWN, STEP_KNIGHT, STEP_SILVER, STEP_GOLD, STEP_DIAG, STEP_ORTHO,
+    STEP_KING, STEP_GOLD, STEP_GOLD, STEP_GOLD,   STEP_GOLD,   STEP_KING, STEP_KING, -1};
 
 SquareList step_targets[2][STEP_KINDS][81];
 uint8_t step_attack[2][16][81][81];

@@ -46,10 +46,10 @@ TEST_F(GeometryTest, ListsHoldTheirSquaresInPatternOrder) {
 
 TEST_F(GeometryTest, ListsStopAtEveryEdge) {
   for (int i = 0; i < 9; ++i) {
-    EXPECT_EQ(ray_up[i].count, 0);              // rank 1
-    EXPECT_EQ(ray_down[72 + i].count, 0);       // rank 9
-    EXPECT_EQ(ray_left[9 * i].count, 0);        // file 9
-    EXPECT_EQ(ray_right[9 * i + 8].count, 0);   // file 1
+    EXPECT_EQ(ray_up[i].count, 0);             // rank 1
+    EXPECT_EQ(ray_down[72 + i].count, 0);      // rank 9
+    EXPECT_EQ(ray_left[9 * i].count, 0);       // file 9
+    EXPECT_EQ(ray_right[9 * i + 8].count, 0);  // file 1
     EXPECT_EQ(step_targets[BLACK][STEP_KNIGHT][i].count, 0);
     EXPECT_EQ(step_targets[BLACK][STEP_KNIGHT][9 + i].count, 0);
     EXPECT_EQ(step_targets[WHITE][STEP_KNIGHT][72 + i].count, 0);
@@ -88,7 +88,7 @@ TEST_F(GeometryTest, LineRelation) {
     int side, e, f, expected;
   };
   const Case cases[] = {
-      {BLACK, 40, 4, 1}, {WHITE, 40, 4, 2},  {BLACK, 40, 76, 2}, {WHITE, 40, 76, 1},
+      {BLACK, 40, 4, 1},  {WHITE, 40, 4, 2},  {BLACK, 40, 76, 2}, {WHITE, 40, 76, 1},
       {BLACK, 40, 36, 2}, {WHITE, 40, 36, 2}, {BLACK, 40, 0, 4},  {WHITE, 40, 80, 4},
       {BLACK, 40, 40, 0}, {BLACK, 40, 3, 0},  {WHITE, 40, 57, 0}, {BLACK, 8, 72, 4},
   };

@@ -28,7 +28,9 @@ bool same_record(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.piece == b.piece && a.promote == b.promote;
 }
 
-int identity(const Move& m) { return (m.from + 16) * 4096 + m.to * 2 + (m.from >= 0 ? m.promote : 0); }
+int identity(const Move& m) {
+  return (m.from + 16) * 4096 + m.to * 2 + (m.from >= 0 ? m.promote : 0);
+}
 
 // The reference legality test: make the move, then ask whether the own king is attacked.
 bool legal_by_making(int side, const Position& p, const Move& m) {
@@ -52,7 +54,8 @@ class Walk {
     std::vector<Move> captures;
     for (int i = 0; i < n_full; ++i) {
       int target = p.board[full[i].to];
-      if (full[i].from >= 0 && (side == BLACK ? target < 0 : target > 0)) captures.push_back(full[i]);
+      if (full[i].from >= 0 && (side == BLACK ? target < 0 : target > 0))
+        captures.push_back(full[i]);
     }
     const int n_captures = generate_captures(side, p, scratch.data());
     if (n_captures != static_cast<int>(captures.size()) ||
@@ -169,8 +172,8 @@ class Walk {
 };
 }  // namespace
 
-bool check_generators(int side, const Position& p, int depth, uint64_t* nodes,
-                      std::string* failure, PerftMoves which) {
+bool check_generators(int side, const Position& p, int depth, uint64_t* nodes, std::string* failure,
+                      PerftMoves which) {
   Walk walk(failure, which);
   if (depth <= 0) {
     ++*nodes;

@@ -16,8 +16,8 @@
 // With ALL_FORMS the walk also follows the non-promoting forms perft adds.
 // Returns true and adds the perft count to *nodes; on the first failure returns false
 // with *failure = "MOVE ...: what failed" (the moves from `p`).
-bool check_generators(int side, const Position& p, int depth, uint64_t* nodes,
-                      std::string* failure, PerftMoves which = PerftMoves::GENERATED);
+bool check_generators(int side, const Position& p, int depth, uint64_t* nodes, std::string* failure,
+                      PerftMoves which = PerftMoves::GENERATED);
 
 // perft_divide with the same checks: the root moves into `moves`, the count after each
 // into `counts` (room for 2 x MAX_MOVES each); returns the number of root moves, or -1

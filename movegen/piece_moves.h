@@ -80,22 +80,24 @@ inline int slide(const Position& p, int from, const SquareList& ray, Move* out) 
   return n;
 }
 
+// The four rays from `first` on (RAY_UP: the rook's up, down, left, right; RAY_UP_LEFT:
+// the bishop's up-left, up-right, down-left, down-right).
 template <int SIDE, bool CAPTURES>
-inline int bishop(const Position& p, int from, Move* out) {
-  int n = slide<SIDE, CAPTURES>(p, from, ray_up_left[from], out);
-  n += slide<SIDE, CAPTURES>(p, from, ray_up_right[from], out + n);
-  n += slide<SIDE, CAPTURES>(p, from, ray_down_left[from], out + n);
-  n += slide<SIDE, CAPTURES>(p, from, ray_down_right[from], out + n);
+inline int four_rays(const Position& p, int from, int first, Move* out) {
+  int n = 0;
+  for (int dir = first; dir < first + 4; ++dir)
+    n += slide<SIDE, CAPTURES>(p, from, rays[dir][from], out + n);
   return n;
 }
 
 template <int SIDE, bool CAPTURES>
+inline int bishop(const Position& p, int from, Move* out) {
+  return four_rays<SIDE, CAPTURES>(p, from, RAY_UP_LEFT, out);
+}
+
+template <int SIDE, bool CAPTURES>
 inline int rook(const Position& p, int from, Move* out) {
-  int n = slide<SIDE, CAPTURES>(p, from, ray_up[from], out);
-  n += slide<SIDE, CAPTURES>(p, from, ray_down[from], out + n);
-  n += slide<SIDE, CAPTURES>(p, from, ray_left[from], out + n);
-  n += slide<SIDE, CAPTURES>(p, from, ray_right[from], out + n);
-  return n;
+  return four_rays<SIDE, CAPTURES>(p, from, RAY_UP, out);
 }
 
 // Most records one piece can produce: a horse or dragon has 4 steps and 16 ray squares; a
@@ -141,8 +143,8 @@ inline int piece_guarded(const Position& p, int type, int from, Move* out, int r
   Move scratch[PIECE_MOVES_BOUND];
   int n = piece<SIDE, CAPTURES>(p, type, from, scratch);
   if (n > room) n = room;
-  for (int i = 0; i < n; ++i) put_move(out + i, scratch[i].from, scratch[i].to, scratch[i].piece,
-                                       scratch[i].promote);
+  for (int i = 0; i < n; ++i)
+    put_move(out + i, scratch[i].from, scratch[i].to, scratch[i].piece, scratch[i].promote);
   return n;
 }
 

@@ -4,6 +4,8 @@
 // --check verifies the generators' invariants at every node (exit status 1 on failure).
 // --all-forms also counts the non-promoting forms the rules allow and the generators
 // leave out, which gives the counts of other engines.
+#include "movegen/perft.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "movegen/geometry.h"
-#include "movegen/perft.h"
 #include "movegen/perft_check.h"
 #include "position/keys.h"
 #include "position/make_move.h"
@@ -23,7 +24,9 @@
 
 namespace {
 int usage_error(const char* message) {
-  std::fprintf(stderr, "perft: %s\nusage: perft DEPTH [--check] [--all-forms] [--keys FILE] [--sfen SFEN] [MOVE ...]\n",
+  std::fprintf(stderr,
+               "perft: %s\nusage: perft DEPTH [--check] [--all-forms] [--keys FILE] [--sfen SFEN] "
+               "[MOVE ...]\n",
                message);
   return 2;
 }

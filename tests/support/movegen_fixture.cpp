@@ -19,12 +19,14 @@ void ensure_geometry() {
 
 int square_of(const char* name) { return make_square(name[0] - '0', name[1] - 'a' + 1); }
 
-Position board_of(std::initializer_list<PlacedPiece> pieces, std::initializer_list<HandCount> hands) {
+Position board_of(std::initializer_list<PlacedPiece> pieces,
+                  std::initializer_list<HandCount> hands) {
   ensure_geometry();
   use_default_test_keys();
   Position p;
   std::memset(&p, 0, sizeof p);
-  for (const PlacedPiece& piece : pieces) p.board[square_of(piece.square)] = static_cast<int8_t>(piece.code);
+  for (const PlacedPiece& piece : pieces)
+    p.board[square_of(piece.square)] = static_cast<int8_t>(piece.code);
   for (const HandCount& hand : hands) p.hands[hand.index] = static_cast<int8_t>(hand.count);
   find_king_squares(p);
   compute_keys(p);
