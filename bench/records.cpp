@@ -10,13 +10,6 @@ constexpr int TOKEN_CHARS = 6;
 constexpr const char* CSA_NAMES[15] = {"",   "FU", "KY", "KE", "GI", "KI", "KA", "HI",
                                        "OU", "TO", "NY", "NK", "NG", "UM", "RY"};
 
-// Piece type of a two-letter CSA name, 0 when there is none.
-int type_of_name(char a, char b) {
-  for (int type = FU; type <= RY; ++type)
-    if (CSA_NAMES[type][0] == a && CSA_NAMES[type][1] == b) return type;
-  return 0;
-}
-
 bool is_coordinate(char c) { return c >= '1' && c <= '9'; }
 
 int square_of(char file, char rank) { return make_square(file - '0', rank - '0'); }
@@ -37,6 +30,30 @@ bool read_line(std::FILE* file, std::string* line) {
 }
 }  // namespace
 
+int csa_piece_type(char first, char second) {
+  for (int type = FU; type <= RY; ++type)
+    if (CSA_NAMES[type][0] == first && CSA_NAMES[type][1] == second) return type;
+  return EMPTY;
+}
+
+bool decode_record_token(std::string_view t, Move* m, int* type_after) {
+  if (t.size() != TOKEN_CHARS) return false;
+  const int type = csa_piece_type(t[4], t[5]);
+  if (!is_coordinate(t[2]) || !is_coordinate(t[3]) || type == EMPTY) return false;
+  if (t[0] == '0' && t[1] == '0') {
+    if (type > HI) return false;  // only unpromoted pieces other than the king are dropped
+    m->from = static_cast<int8_t>(-type);
+    m->promote = 0;
+  } else {
+    if (!is_coordinate(t[0]) || !is_coordinate(t[1])) return false;
+    m->from = static_cast<int8_t>(square_of(t[0], t[1]));
+    m->promote = type >= TO ? 1 : 0;
+  }
+  m->to = static_cast<int8_t>(square_of(t[2], t[3]));
+  *type_after = type;
+  return true;
+}
+
 bool decode_record_line(std::string_view line, std::vector<Move>* moves, std::string* error) {
   moves->clear();
   if (line.size() % TOKEN_CHARS != 0) {
@@ -45,23 +62,13 @@ bool decode_record_line(std::string_view line, std::vector<Move>* moves, std::st
   }
   for (size_t at = 0; at < line.size(); at += TOKEN_CHARS) {
     const std::string_view t = line.substr(at, TOKEN_CHARS);
-    const int type = type_of_name(t[4], t[5]);
     Move m;
-    bool ok = is_coordinate(t[2]) && is_coordinate(t[3]) && type != 0;
-    if (ok && t[0] == '0' && t[1] == '0') {
-      ok = type <= HI;  // only unpromoted pieces other than the king are dropped
-      m.from = static_cast<int8_t>(-type);
-    } else if (ok) {
-      ok = is_coordinate(t[0]) && is_coordinate(t[1]);
-      m.from = static_cast<int8_t>(ok ? square_of(t[0], t[1]) : 0);
-      m.promote = type >= TO ? 1 : 0;
-    }
-    if (!ok) {
+    int type_after;
+    if (!decode_record_token(t, &m, &type_after)) {
       *error = "malformed move " + std::to_string(at / TOKEN_CHARS + 1) + " '" + std::string(t) + "'";
       moves->clear();
       return false;
     }
-    m.to = static_cast<int8_t>(square_of(t[2], t[3]));
     moves->push_back(m);
   }
   return true;

@@ -30,6 +30,14 @@ int read_csa_records(BenchRecord* records, int limit, std::FILE* file);
 // with the reason in `error` when a token is malformed.
 bool decode_record_line(std::string_view line, std::vector<Move>* moves, std::string* error);
 
+// Piece type 1..14 of a two-letter CSA name ("FU" .. "RY"), 0 for any other text.
+int csa_piece_type(char first, char second);
+
+// Decodes one six-character token into from/to/promote of `m` (promote 1 whenever the
+// name is a promoted piece) and the type the name gives in `type_after`. Returns false
+// when the token is malformed; the squares are then not set.
+bool decode_record_token(std::string_view token, Move* m, int* type_after);
+
 // The six-character token of `m`; m.piece must hold the moving piece's code for a board
 // move. Returns an empty text for MOVE_NONE or a move off the board.
 std::string record_token(const Move& m);

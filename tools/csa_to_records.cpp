@@ -1,8 +1,44 @@
+// csa-to-records OUT FILE ...: standard CSA game files to the benchmark's records format.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "bench/game_record.h"
+#include "bench/records.h"
+#include "movegen/geometry.h"
 #include "tools/commands.h"
+#include "tools/game_files.h"
 
-int tool_csa_to_records(int, char**) {
-  std::fprintf(stderr, "not built yet\n");
-  return 2;
+int tool_csa_to_records(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: csa-to-records OUT FILE ...\n");
+    return 2;
+  }
+  init_geometry();
+  use_keys(nullptr);
+  // 1. Every game of every file, each cut before its first illegal move.
+  std::vector<GameRecord> games;
+  for (int i = 2; i < argc; ++i)
+    if (!read_game_file(argv[i], &games)) return 1;
+  // 2. Two lines per game: the move count and the result (1 BLACK won, -1 WHITE won,
+  //    0 otherwise), then the moves as six-character tokens.
+  std::FILE* out = std::fopen(argv[1], "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "%s: cannot open for writing\n", argv[1]);
+    return 1;
+  }
+  long moves = 0;
+  for (const GameRecord& g : games) {
+    const int result = g.winner == BLACK ? 1 : g.winner == WHITE ? -1 : 0;
+    std::string line;
+    for (const Move& m : g.moves) line += record_token(m);
+    std::fprintf(out, "%zu %d\n%s\n", g.moves.size(), result, line.c_str());
+    moves += static_cast<long>(g.moves.size());
+  }
+  if (std::fclose(out) != 0) {
+    std::fprintf(stderr, "%s: write failed\n", argv[1]);
+    return 1;
+  }
+  std::fprintf(stderr, "%zu games, %ld moves written to %s\n", games.size(), moves, argv[1]);
+  return 0;
 }

@@ -1,0 +1,61 @@
+#include "bench/game_record.h"
+
+#include <cstdlib>
+
+#include "movegen/legal.h"
+#include "position/make_move.h"
+
+namespace {
+// `m` with the piece and promote flag a generator would give it: a piece that is
+// already promoted (or the king) never promotes again, a drop never promotes.
+Move as_generated(const Position& p, const Move& m) {
+  Move g = m;
+  if (g.from >= 0 && g.from <= 80) {
+    g.piece = p.board[g.from];
+    if (std::abs(g.piece) >= OU) g.promote = 0;
+  } else {
+    g.promote = 0;
+  }
+  return g;
+}
+
+// True when the unpromoted `type` of `side` could never move again from `to`.
+bool is_stuck(int side, int type, int to) {
+  const int rank = side == BLACK ? square_rank(to) : 10 - square_rank(to);  // 1 = farthest
+  return ((type == FU || type == KY) && rank == 1) || (type == KE && rank <= 2);
+}
+}  // namespace
+
+void start_replay(GameReplay* r) {
+  set_start_position(r->position);
+  r->side = BLACK;
+  r->game = GameRecord{};
+}
+
+bool is_legal_record_move(int side, const Position& p, const Move& m) {
+  if (m.to < 0 || m.to > 80 || m.from > 80 || m.from < -HI) return false;
+  const Move g = as_generated(p, m);
+  if (is_legal_move(side, p, g)) return true;
+  // The generators leave out the non-promoting form where promoting never loses (pawn,
+  // bishop and rook); the rules allow it wherever the piece can still move afterwards,
+  // and it is as safe for the own king as its promoting twin.
+  if (g.from < 0 || g.promote != 0 || std::abs(g.piece) >= OU || is_stuck(side, std::abs(g.piece), g.to))
+    return false;
+  Move twin = g;
+  twin.promote = 1;
+  return promote_piece[g.piece] != g.piece && is_legal_move(side, p, twin);
+}
+
+bool replay_move(GameReplay* r, const Move& m) {
+  if (!is_legal_record_move(r->side, r->position, m)) return false;
+  const Move g = as_generated(r->position, m);
+  make_move(r->side, r->position, g);
+  r->game.moves.push_back(g);
+  r->side = 1 - r->side;
+  return true;
+}
+
+bool side_to_move_is_mated(const GameReplay& r) {
+  Move list[MAX_MOVES];
+  return generate_legal_moves(r.side, r.position, list) == 0;
+}
