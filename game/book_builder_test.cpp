@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench/usi_games.h"
 #include "movegen/geometry.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "usi/usi_move.h"
 
@@ -115,12 +114,11 @@ TEST_F(BookBuilderTest, WrittenBookReloadsAndProbesPerSide) {
   std::vector<BookEntry> entries[2];
   build_book_entries(games_, BookBuildOptions{}, entries);
   replace_book(entries);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "muravo_book_builder_test.bin").string();
+  TempDir temp;
+  const std::string path = temp.file("book.bin");
   ASSERT_TRUE(write_book_file(path.c_str()));
   const long count = book_entry_count();
   ASSERT_TRUE(load_book_file(path.c_str()));
-  std::remove(path.c_str());
   EXPECT_EQ(book_entry_count(), count);
   for (int side = 0; side < 2; ++side) {
     for (const BookEntry& e : entries[side]) {

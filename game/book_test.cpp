@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "position/position.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 // A book.bin assembled byte by byte, independently of the book's own writer.
@@ -51,15 +52,10 @@ class RawBook {
 class BookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("muravo_book_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin"))
-                .string();
     saved_ply_ = game_ply;
     game_ply = 10;
   }
   void TearDown() override {
-    std::remove(path_.c_str());
     game_ply = saved_ply_;
     const std::vector<BookEntry> none[2];
     replace_book(none);
@@ -84,7 +80,8 @@ class BookTest : public ::testing::Test {
     return m;
   }
 
-  std::string path_;
+  TempDir temp_;
+  const std::string path_ = temp_.file("book.bin");
   int32_t saved_ply_ = 0;
 };
 

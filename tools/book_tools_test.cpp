@@ -14,6 +14,7 @@
 #include "movegen/geometry.h"
 #include "position/keys.h"
 #include "position/make_move.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 
 namespace {
@@ -24,13 +25,10 @@ class BookToolsTest : public ::testing::Test {
   void SetUp() override {
     init_geometry();
     use_default_test_keys();
-    dir_ = fs::temp_directory_path() / ("muravo_book_tools_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(dir_);
     for (const auto& item : fs::directory_iterator(fs::path(MURAVO_SOURCE_DIR) / "tests/data/games"))
       games_ += " \"" + item.path().string() + "\"";
   }
   void TearDown() override {
-    fs::remove_all(dir_);
     use_default_test_keys();
     const std::vector<BookEntry> none[2];
     replace_book(none);
@@ -49,9 +47,10 @@ class BookToolsTest : public ::testing::Test {
     }
     return status;
   }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return temp_.file(name); }
 
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   std::string games_;
 };
 
