@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 struct TimeSettings {
@@ -53,14 +54,10 @@ TEST(Settings, ModeLines) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("muravo-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       ".txt")).string();
+  TempDir dir;
+  std::string path = dir.file("setting.txt");
   void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  void TearDown() override {
-    std::remove(path.c_str());
-    parse_mode_line(nullptr);
-  }
+  void TearDown() override { parse_mode_line(nullptr); }
 };
 
 TEST_F(SettingsFile, NameAndModeLines) {
