@@ -1,0 +1,223 @@
+#include "eval/incremental.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "eval/evaluate.h"
+#include "eval/random_weights.h"
+#include "eval/weights.h"
+#include "movegen/legal.h"
+#include "position/keys.h"
+#include "position/make_move.h"
+#include "search/control.h"
+#include "tests/support/test_weights.h"
+
+namespace {
+struct EvalState {
+  int32_t score = 0;
+  int32_t count = 0;
+  uint16_t b[MAX_FEATURES] = {};
+  uint16_t w[MAX_FEATURES] = {};
+};
+
+EvalState full_state(const Position& p) {
+  EvalState s;
+  s.score = evaluate_full(p, s.b, s.w, &s.count);
+  return s;
+}
+
+int32_t total(const Position& p, int side, int32_t positional) {
+  const int32_t v = 32 * p.material + positional + king_area_value(p);
+  return side == BLACK ? v : -v;
+}
+
+// The entries as (BLACK view, WHITE view) pairs: the lists may be reordered
+// but must stay in correspondence.
+std::vector<std::pair<int, int>> feature_pairs(const EvalState& s) {
+  std::vector<std::pair<int, int>> v;
+  for (int i = 0; i < s.count; ++i) v.emplace_back(s.b[i], s.w[i]);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// What the move is, for coverage and for the refusal rule.
+struct MoveKind {
+  bool drop, capture, promotion, captures_promoted, refused;
+};
+
+MoveKind classify(const Position& before, const Move& m) {
+  MoveKind k{};
+  const int moving = m.from >= 0 ? std::abs(before.board[m.from]) : -m.from;
+  const int captured = std::abs(before.board[m.to]);
+  k.drop = m.from < 0;
+  k.capture = captured != EMPTY;
+  k.promotion = m.promote != 0;
+  k.captures_promoted = captured > OU;
+  auto excluded = [](int t) { return t == HI || t == OU || t == RY; };
+  k.refused = inaniwa_mode != 0 || excluded(captured) || excluded(moving);
+  return k;
+}
+
+uint64_t next_random(uint64_t& state) { return splitmix64(state); }
+
+// A legal move of `p` picked at random, preferring promotions, drops
+// or captures three times in four, so that every kind of update is frequent.
+Move pick_move(const Position& p, const Move* list, int n, uint64_t& rng) {
+  const int preference = static_cast<int>(next_random(rng) % 4);
+  std::vector<int> preferred;
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[i];
+    if ((preference == 0 && m.from >= 0 && m.promote) || (preference == 1 && m.from < 0) ||
+        (preference == 2 && m.from >= 0 && p.board[m.to] != EMPTY))
+      preferred.push_back(i);
+  }
+  if (!preferred.empty()) return list[preferred[next_random(rng) % preferred.size()]];
+  return list[next_random(rng) % n];
+}
+
+struct Coverage {
+  int moves = 0, delta_paths = 0, drops = 0, captures = 0, promotions = 0, captures_promoted = 0,
+      refused = 0, hits = 0, null_moves = 0, king_area_found = 0;
+};
+
+// Plays `games` random legal games; at every move checks evaluation_delta,
+// evaluate_incremental (miss), the cache (hit) and a null move against
+// evaluate_full, and the colour-swapped twin against the position.
+void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
+  uint64_t rng = seed;
+  static Move list[MAX_MOVES];
+  for (int game = 0; game < games; ++game) {
+    clear_eval_cache();
+    Position p;
+    set_start_position(p);
+    int side = BLACK;
+    EvalState state = full_state(p);
+    for (int ply = 0; ply < max_plies; ++ply) {
+      const int n = generate_legal_moves(side, p, list);
+      if (n == 0) break;
+      const Move m = pick_move(p, list, n, rng);
+      const Position previous = p;
+      const MoveKind kind = classify(previous, m);
+      make_move(side, p, m);
+      side = 1 - side;
+      if (ply % 2 == 0) plant_king_area_entries(p);
+      SCOPED_TRACE(::testing::Message() << "game " << game << " ply " << ply + 1);
+
+      const EvalState expected = full_state(p);
+      const int32_t expected_total = total(p, side, expected.score);
+
+      // Incremental path alone.
+      EvalState delta_state;
+      int32_t delta = 0;
+      const bool accepted =
+          evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count,
+                           delta_state.b, delta_state.w, &delta_state.count);
+      EXPECT_EQ(accepted, !kind.refused);
+      if (accepted) {
+        ++c->delta_paths;
+        EXPECT_EQ(state.score + delta, expected.score);
+        EXPECT_EQ(feature_pairs(delta_state), feature_pairs(expected));
+        EXPECT_EQ(delta_state.count, state.count + (kind.drop ? 1 : kind.capture ? -1 : 0));
+      }
+
+      // The entry the searches call: a miss (or an earlier visit's entry).
+      const bool cached = eval_cache[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
+      EvalState next;
+      EXPECT_EQ(evaluate_incremental(side, p, previous, m, state.score, &next.score, state.b,
+                                     state.w, state.count, next.b, next.w, &next.count),
+                expected_total);
+      EXPECT_EQ(next.score, expected.score);
+      EXPECT_EQ(feature_pairs(next), feature_pairs(expected));
+      c->hits += cached;
+
+      // A hit reproduces the miss, whatever previous and move say.
+      EvalState hit;
+      EXPECT_EQ(evaluate_incremental(side, p, previous, list[0], -999, &hit.score, expected.b,
+                                     expected.w, 0, hit.b, hit.w, &hit.count),
+                expected_total);
+      EXPECT_EQ(hit.score, next.score);
+      EXPECT_EQ(hit.count, next.count);
+      EXPECT_TRUE(std::equal(hit.b, hit.b + hit.count, next.b));
+      EXPECT_TRUE(std::equal(hit.w, hit.w + hit.count, next.w));
+
+      // A null move hands the turn over: always the full evaluation.
+      if (ply % 5 == 0) {
+        Move null_move;
+        EvalState after_null;
+        EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next.b, next.w,
+                                      next.count, after_null.b, after_null.w, &after_null.count));
+        EXPECT_EQ(evaluate_incremental(1 - side, p, p, null_move, next.score, &after_null.score,
+                                       next.b, next.w, next.count, after_null.b, after_null.w,
+                                       &after_null.count),
+                  -expected_total);
+        ++c->null_moves;
+      }
+
+      // The colour-swapped, rotated twin with the other side to move is worth the same.
+      if (inaniwa_mode == 0) {
+        const Position twin = mirror_position(p);
+        EXPECT_EQ(total(twin, 1 - side, full_state(twin).score), expected_total);
+      }
+
+      ++c->moves;
+      c->drops += kind.drop;
+      c->captures += kind.capture;
+      c->promotions += kind.promotion;
+      c->captures_promoted += kind.captures_promoted;
+      c->refused += kind.refused;
+      c->king_area_found += king_area_value(p) != 0;
+      state = next;
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST(EvaluateIncremental, EqualsFullAlongRandomLegalGames) {
+  use_random_test_weights();
+  Coverage c;
+  play_random_games(60, 160, 0x5EED, &c);
+  // Every kind of update happened often enough to mean something.
+  EXPECT_GT(c.moves, 5000);
+  EXPECT_GT(c.delta_paths, 2000);
+  EXPECT_GT(c.drops, 300);
+  EXPECT_GT(c.captures, 300);
+  EXPECT_GT(c.promotions, 100);
+  EXPECT_GT(c.captures_promoted, 30);
+  EXPECT_GT(c.refused, 300);
+  EXPECT_GT(c.null_moves, 500);
+  EXPECT_GT(c.king_area_found, 1000);
+  forget_test_weights();
+}
+
+TEST(EvaluateIncremental, InaniwaModesAlwaysTakeTheFullEvaluation) {
+  use_random_test_weights();
+  for (int mode : {1, 2}) {
+    inaniwa_mode = mode;
+    Coverage c;
+    play_random_games(8, 80, 0xABC + mode, &c);
+    inaniwa_mode = 0;
+    EXPECT_EQ(c.delta_paths, 0);
+    EXPECT_GT(c.moves, 300);
+  }
+  forget_test_weights();
+}
+
+TEST(EvaluateIncremental, ClearedCacheHoldsNoPosition) {
+  use_random_test_weights();
+  Position p;
+  set_start_position(p);
+  EvalState s;
+  Move null_move;
+  evaluate_incremental(BLACK, p, p, null_move, 0, &s.score, s.b, s.w, 0, s.b, s.w, &s.count);
+  EXPECT_EQ(eval_cache[BLACK][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
+  // The other side to move has its own table.
+  EXPECT_NE(eval_cache[WHITE][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
+  clear_eval_cache();
+  for (const auto& table : eval_cache)
+    for (const EvalCacheEntry& e : table) ASSERT_TRUE(e.key == 0 && e.score == 0);
+}
+}  // namespace

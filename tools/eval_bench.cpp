@@ -1,0 +1,215 @@
+#include "tools/eval_bench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "eval/evaluate.h"
+#include "eval/incremental.h"
+#include "eval/move_value.h"
+#include "eval/weights.h"
+#include "movegen/legal.h"
+#include "position/make_move.h"
+#include "position/position.h"
+#include "usi/usi_move.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double elapsed_ns(Clock::time_point since) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - since).count();
+}
+
+// One step of a game: the position after `m`, played by 1 - side from `previous`.
+struct Step {
+  Position previous;
+  Position position;
+  Move m;
+  int side;
+};
+using Game = std::vector<Step>;
+
+// "+7776FU" / "-0055KA": the move to `Position p` for `side`; false if not a move line.
+bool decode_csa_move(std::string_view line, int side, const Position& p, Move* out) {
+  static const char* const NAMES[15] = {"",   "FU", "KY", "KE", "GI", "KI", "KA", "HI",
+                                        "OU", "TO", "NY", "NK", "NG", "UM", "RY"};
+  if (line.size() < 7 || (line[0] != '+' && line[0] != '-')) return false;
+  for (int i = 1; i <= 4; ++i)
+    if (line[i] < '0' || line[i] > '9') return false;
+  int type = 0;
+  for (int t = 1; t <= 14; ++t)
+    if (line.substr(5, 2) == NAMES[t]) type = t;
+  if (type == 0) return false;
+  Move m;
+  m.to = static_cast<int8_t>(make_square(line[3] - '0', line[4] - '0'));
+  if (line[1] == '0') {
+    m.from = static_cast<int8_t>(-type);
+  } else {
+    m.from = static_cast<int8_t>(make_square(line[1] - '0', line[2] - '0'));
+    m.piece = p.board[m.from];
+    m.promote = (p.board[m.from] > 0 ? p.board[m.from] : -p.board[m.from]) != type;
+  }
+  if (!is_legal_move(side, p, m)) return false;
+  *out = m;
+  return true;
+}
+
+bool read_games(const std::string& path, std::vector<Game>* games) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "eval: cannot open %s\n", path.c_str());
+    return false;
+  }
+  const bool csa = path.size() > 4 && path.compare(path.size() - 4, 4, ".csa") == 0;
+  auto start = [](Game& g, Position& p, int& side) {
+    g.clear();
+    set_start_position(p);
+    side = BLACK;
+  };
+  auto play = [](Game& g, Position& p, int& side, const Move& m) {
+    Step s;
+    s.previous = p;
+    make_move(side, p, m);
+    side = 1 - side;
+    s.position = p;
+    s.m = m;
+    s.side = side;
+    g.push_back(s);
+  };
+  Game game;
+  Position p;
+  int side;
+  std::string line;
+  if (csa) {
+    start(game, p, side);
+    while (std::getline(in, line)) {
+      Move m;
+      if (decode_csa_move(line, side, p, &m)) play(game, p, side, m);
+    }
+    games->push_back(game);
+    return true;
+  }
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    start(game, p, side);
+    std::istringstream words(line.substr(line.rfind('\t') + 1));
+    for (std::string w; words >> w;) {
+      Move m;
+      if (!decode_usi_move(w, side, p, &m) || !is_legal_move(side, p, m)) break;
+      play(game, p, side, m);
+    }
+    games->push_back(game);
+  }
+  return true;
+}
+
+// Peak resident memory in MB, from /proc where there is one; -1 elsewhere.
+long peak_resident_mb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  std::fclose(f);
+  return kb < 0 ? -1 : kb / 1024;
+}
+
+struct Features {
+  int32_t score, count;
+  uint16_t b[MAX_FEATURES], w[MAX_FEATURES];
+};
+}  // namespace
+
+int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
+  // 1. Load time and memory.
+  const Clock::time_point load_start = Clock::now();
+  if (!load_evaluation(fv)) return 1;
+  std::printf("load_ms %.1f\n", elapsed_ns(load_start) / 1e6);
+  std::printf("peak_resident_mb_after_load %ld\n", peak_resident_mb());
+
+  std::vector<Game> games;
+  for (const std::string& f : files)
+    if (!read_games(f, &games)) return 2;
+  size_t positions = 0;
+  for (const Game& g : games) positions += g.size();
+  if (positions == 0) return 0;  // load figures only
+  std::printf("games %zu positions %zu\n", games.size(), positions);
+  int64_t checksum = 0;
+  constexpr int PASSES = 5;
+
+  // 2. evaluate_full.
+  Features f;
+  Clock::time_point t = Clock::now();
+  for (int pass = 0; pass < PASSES; ++pass)
+    for (const Game& g : games)
+      for (const Step& s : g) checksum += evaluate_full(s.position, f.b, f.w, &f.count);
+  std::printf("evaluate_full_ns %.0f\n", elapsed_ns(t) / (PASSES * positions));
+
+  // 3. evaluate_incremental along each game from an empty cache (misses), then
+  // the same again (hits); evaluation_delta alone on the misses' inputs.
+  double miss_ns = 0, hit_ns = 0, delta_ns = 0;
+  size_t delta_calls = 0;
+  std::vector<Features> chain;
+  for (int pass = 0; pass < PASSES; ++pass)
+    for (const Game& g : games) {
+      if (g.empty()) continue;
+      clear_eval_cache();
+      chain.resize(g.size() + 1);
+      Features& first = chain[0];
+      first.score = evaluate_full(g[0].previous, first.b, first.w, &first.count);
+      t = Clock::now();
+      for (size_t i = 0; i < g.size(); ++i) {
+        const Step& s = g[i];
+        Features& in = chain[i];
+        Features& out = chain[i + 1];
+        checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &out.score,
+                                         in.b, in.w, in.count, out.b, out.w, &out.count);
+      }
+      miss_ns += elapsed_ns(t);
+      t = Clock::now();
+      for (size_t i = 0; i < g.size(); ++i) {
+        const Step& s = g[i];
+        Features& in = chain[i];
+        checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &f.score,
+                                         in.b, in.w, in.count, f.b, f.w, &f.count);
+      }
+      hit_ns += elapsed_ns(t);
+      int32_t delta;
+      t = Clock::now();
+      for (size_t i = 0; i < g.size(); ++i) {
+        const Step& s = g[i];
+        const Features& in = chain[i];
+        if (evaluation_delta(s.position, s.previous, s.side, s.m, &delta, in.b, in.w, in.count,
+                             f.b, f.w, &f.count)) {
+          checksum += delta;
+          ++delta_calls;
+        }
+      }
+      delta_ns += elapsed_ns(t);
+    }
+  std::printf("evaluate_incremental_miss_ns %.0f\n", miss_ns / (PASSES * positions));
+  std::printf("evaluate_incremental_hit_ns %.0f\n", hit_ns / (PASSES * positions));
+  std::printf("incremental_share_percent %.1f\n", 100.0 * delta_calls / (PASSES * positions));
+  std::printf("evaluation_delta_calls_ns %.0f\n", delta_ns / (PASSES * positions));
+
+  // 4. estimate_move_value over every legal move of every position.
+  static Move list[MAX_MOVES];
+  double estimate_ns = 0;
+  size_t estimates = 0;
+  for (const Game& g : games)
+    for (const Step& s : g) {
+      const int n = generate_legal_moves(s.side, s.position, list);
+      t = Clock::now();
+      for (int pass = 0; pass < PASSES; ++pass)
+        for (int i = 0; i < n; ++i) checksum += estimate_move_value(pass, s.position, list[i]);
+      estimate_ns += elapsed_ns(t);
+      estimates += static_cast<size_t>(n) * PASSES;
+    }
+  std::printf("estimate_move_value_ns %.1f\n", estimate_ns / (estimates ? estimates : 1));
+  std::printf("checksum %lld\n", static_cast<long long>(checksum));
+  return 0;
+}

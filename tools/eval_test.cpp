@@ -1,0 +1,60 @@
+// muravo-tools eval, driven as a program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+struct Run {
+  int status;
+  std::string out, err;
+};
+
+Run run_tools(const TempDir& dir, const std::string& arguments) {
+  const std::string command = std::string("\"") + MURAVO_TOOLS + "\" " + arguments + " >\"" +
+                              dir.file("out") + "\" 2>\"" + dir.file("err") + "\"";
+  const int raw = std::system(command.c_str());
+  auto slurp = [](const std::string& path) {
+    std::ostringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+  };
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("out")), slurp(dir.file("err"))};
+}
+
+// One zero weight file serves every case: the evaluation is then 32 x material
+// from the side to move's point of view.
+TEST(EvalToolSlow, PrintsTheTermsAndRejectsBadInput) {
+  TempDir dir;
+  const std::string fv = dir.file("fv.bin"), keys = dir.file("hashv.bin");
+  ASSERT_EQ(run_tools(dir, "make-keys \"" + keys + "\"").status, 0);
+  ASSERT_EQ(run_tools(dir, "make-fv \"" + fv + "\" --zero").status, 0);
+  const std::string data = "--fv \"" + fv + "\" --keys \"" + keys + "\" ";
+
+  // BLACK's bishop takes and promotes: 1138 + 258 ahead, WHITE to move.
+  Run r = run_tools(dir, "eval " + data + "7g7f 3c3d 8h2b+");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "side_to_move white\nmaterial 1396\npositional 0\nking_area 0\nevaluation -44672\n");
+
+  r = run_tools(dir, "eval " + data + "7g7f 3c3x");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("'3c3x'"), std::string::npos) << r.err;
+
+  r = run_tools(dir, "eval " + data + "7g7f 7g7f");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("move 2 '7g7f'"), std::string::npos) << r.err;
+
+  r = run_tools(dir, "eval --fv \"" + dir.file("missing.bin") + "\" --keys \"" + keys + "\"");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.bin"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+}  // namespace
