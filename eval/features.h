@@ -7,18 +7,18 @@
 #include "position/piece.h"
 
 // Board pieces: feature = base + square (80 - square in WHITE's list), by type.
-constexpr int32_t pair_base_own[15] = {0,   81,  225, 360, 504, 666, 828, 1152,
-                                       0,   666, 666, 666, 666, 990, 1314};
-constexpr int32_t pair_base_enemy[15] = {0,   162, 306, 441, 585, 747, 909, 1233,
-                                         0,   747, 747, 747, 747, 1071, 1395};
+constexpr int32_t pair_base_own[15] = {0, 81,  225, 360, 504, 666, 828, 1152,
+                                       0, 666, 666, 666, 666, 990, 1314};
+constexpr int32_t pair_base_enemy[15] = {0, 162, 306, 441, 585, 747,  909, 1233,
+                                         0, 747, 747, 747, 747, 1071, 1395};
 // Hand counts: feature = base + count, by hand index 0..6 (FU..HI).
 constexpr int32_t pair_hand_own[7] = {0, 38, 48, 58, 68, 78, 84};
 constexpr int32_t pair_hand_enemy[7] = {19, 43, 53, 63, 73, 81, 87};
 
 // Two-king features: hand base + count, board base + square, by type.
 constexpr int32_t two_king_hand_base[15] = {0, 0, 19, 24, 29, 34, 39, 42, 0, 0, 0, 0, 0, 0, 0};
-constexpr int32_t two_king_base[15] = {0,   36,  108, 171, 252, 333, 414, 576,
-                                       0,   333, 333, 333, 333, 495, 657};
+constexpr int32_t two_king_base[15] = {0, 36,  108, 171, 252, 333, 414, 576,
+                                       0, 333, 333, 333, 333, 495, 657};
 
 // Capacity of a feature list: 14 hand entries plus at most 38 board pieces.
 constexpr int MAX_FEATURES = 64;

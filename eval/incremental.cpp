@@ -66,6 +66,11 @@ int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2,
   return delta;
 }
 
+int32_t evaluation_total(int side, const Position& p, int32_t positional) {
+  const int32_t v = king_area_value(p) + 32 * p.material + positional;
+  return side == BLACK ? v : -v;
+}
+
 void clear_eval_cache() {
   for (auto& table : eval_cache)
     for (EvalCacheEntry& e : table) {
@@ -141,8 +146,8 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
       // 6. Capture: the mover's hand count of u rises, the piece moves, the captured entry goes.
       const int u = hand_slot[captured > 0 ? captured : -captured] + 1;
       const int h = previous.hands[mover * 7 + u - 1];
-      two_king += hand_weight(mover, u, h + 1) - hand_weight(mover, u, h) -
-                  board_weight(captured, to);
+      two_king +=
+          hand_weight(mover, u, h + 1) - hand_weight(mover, u, h) - board_weight(captured, to);
       const int moving_b = find_board_entry(out_b, n, old_b);
       const int captured_b = find_board_entry(out_b, n, black_view_feature(captured, to));
       const int moving_w = find_board_entry(out_w, n, old_w);
@@ -150,8 +155,8 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
       if (moving_b < 0 || captured_b < 0 || moving_w < 0 || captured_w < 0) return false;
       const int hb = mover_hand_b(u), hw = mover_hand_w(u);
       delta += pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving_b, new_b, captured_b);
-      delta -= pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving_w, new_w,
-                                  captured_w);
+      delta -=
+          pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving_w, new_w, captured_w);
       n = n - 1;
     }
   }
@@ -162,21 +167,18 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
 }
 
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score,
-                             const uint16_t* previous_b, const uint16_t* previous_w,
-                             int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
-                             int32_t* out_count) {
+                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
+                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                             uint16_t* out_w, int32_t* out_count) {
   // 1. The slot of this position and side to move.
   const uint64_t key = position_key(p);
   EvalCacheEntry& e = eval_cache[side][key & EVAL_CACHE_MASK];
-  int32_t result;
   if (e.key == key) {
     // 2. Hit: the stored score and lists.
     *out_count = e.count;
     std::memcpy(out_b, e.features_b, e.count * sizeof(uint16_t));
     std::memcpy(out_w, e.features_w, e.count * sizeof(uint16_t));
     *out_score = e.score;
-    result = king_area_value(p) + 32 * p.material + e.score;
   } else {
     // 3. Miss: update from the previous position, or evaluate from scratch; store.
     int32_t delta;
@@ -190,8 +192,7 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
     e.count = static_cast<uint16_t>(*out_count);
     std::memcpy(e.features_b, out_b, *out_count * sizeof(uint16_t));
     std::memcpy(e.features_w, out_w, *out_count * sizeof(uint16_t));
-    result = king_area_value(p) + 32 * p.material + *out_score;
   }
-  // 4. From the side to move's point of view.
-  return side == BLACK ? result : -result;
+  // 4. Material and the king-area term are added on every call.
+  return evaluation_total(side, p, *out_score);
 }

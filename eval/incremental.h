@@ -33,6 +33,9 @@ static_assert(sizeof(EvalCacheEntry) == 272);
 // [side to move][position_key & 0x7FFF]
 extern EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
 
+// (32 x material + positional + king_area_value(p)) from `side`'s point of view.
+int32_t evaluation_total(int side, const Position& p, int32_t positional);
+
 // Empties the cache (key and score of every slot set to 0).
 void clear_eval_cache();
 
@@ -43,10 +46,9 @@ void clear_eval_cache();
 // exactly as an earlier call produced them. out_* receive the score and the
 // lists of `p`. Pre: weights loaded.
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score,
-                             const uint16_t* previous_b, const uint16_t* previous_w,
-                             int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
-                             int32_t* out_count);
+                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
+                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                             uint16_t* out_w, int32_t* out_count);
 
 // Derives the lists of `p` and the change of the positional score from those
 // of `previous`. False when the move is not one it handles (king, rook or
@@ -55,8 +57,7 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
 // values are then unspecified.
 bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
                       int32_t* delta, const uint16_t* previous_b, const uint16_t* previous_w,
-                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
-                      int32_t* out_count);
+                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count);
 
 // Pair-sum changes on the block piece_pair_weights[k] for a list L of n entries.
 // Appends f at L[n] and returns its pairs with L[0..n], itself included.

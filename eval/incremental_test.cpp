@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/feature_lists.h"
 #include "eval/random_weights.h"
 #include "eval/weights.h"
+#include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "position/keys.h"
 #include "position/make_move.h"
@@ -17,31 +18,10 @@
 #include "tests/support/test_weights.h"
 
 namespace {
-struct EvalState {
-  int32_t score = 0;
-  int32_t count = 0;
-  uint16_t b[MAX_FEATURES] = {};
-  uint16_t w[MAX_FEATURES] = {};
-};
-
-EvalState full_state(const Position& p) {
-  EvalState s;
+FeatureLists full_state(const Position& p) {
+  FeatureLists s;
   s.score = evaluate_full(p, s.b, s.w, &s.count);
   return s;
-}
-
-int32_t total(const Position& p, int side, int32_t positional) {
-  const int32_t v = 32 * p.material + positional + king_area_value(p);
-  return side == BLACK ? v : -v;
-}
-
-// The entries as (BLACK view, WHITE view) pairs: the lists may be reordered
-// but must stay in correspondence.
-std::vector<std::pair<int, int>> feature_pairs(const EvalState& s) {
-  std::vector<std::pair<int, int>> v;
-  for (int i = 0; i < s.count; ++i) v.emplace_back(s.b[i], s.w[i]);
-  std::sort(v.begin(), v.end());
-  return v;
 }
 
 // What the move is, for coverage and for the refusal rule.
@@ -88,6 +68,7 @@ struct Coverage {
 // evaluate_incremental (miss), the cache (hit) and a null move against
 // evaluate_full, and the colour-swapped twin against the position.
 void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
+  init_geometry();
   uint64_t rng = seed;
   static Move list[MAX_MOVES];
   for (int game = 0; game < games; ++game) {
@@ -95,7 +76,7 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
     Position p;
     set_start_position(p);
     int side = BLACK;
-    EvalState state = full_state(p);
+    FeatureLists state = full_state(p);
     for (int ply = 0; ply < max_plies; ++ply) {
       const int n = generate_legal_moves(side, p, list);
       if (n == 0) break;
@@ -107,11 +88,11 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       if (ply % 2 == 0) plant_king_area_entries(p);
       SCOPED_TRACE(::testing::Message() << "game " << game << " ply " << ply + 1);
 
-      const EvalState expected = full_state(p);
-      const int32_t expected_total = total(p, side, expected.score);
+      const FeatureLists expected = full_state(p);
+      const int32_t expected_total = evaluation_total(side, p, expected.score);
 
       // Incremental path alone.
-      EvalState delta_state;
+      FeatureLists delta_state;
       int32_t delta = 0;
       const bool accepted =
           evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count,
@@ -119,23 +100,24 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       EXPECT_EQ(accepted, !kind.refused);
       if (accepted) {
         ++c->delta_paths;
-        EXPECT_EQ(state.score + delta, expected.score);
-        EXPECT_EQ(feature_pairs(delta_state), feature_pairs(expected));
+        delta_state.score = state.score + delta;
+        EXPECT_TRUE(same_features(delta_state, expected))
+            << delta_state.score << " " << expected.score;
         EXPECT_EQ(delta_state.count, state.count + (kind.drop ? 1 : kind.capture ? -1 : 0));
       }
 
       // The entry the searches call: a miss (or an earlier visit's entry).
-      const bool cached = eval_cache[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
-      EvalState next;
+      const bool cached =
+          eval_cache[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
+      FeatureLists next;
       EXPECT_EQ(evaluate_incremental(side, p, previous, m, state.score, &next.score, state.b,
                                      state.w, state.count, next.b, next.w, &next.count),
                 expected_total);
-      EXPECT_EQ(next.score, expected.score);
-      EXPECT_EQ(feature_pairs(next), feature_pairs(expected));
+      EXPECT_TRUE(same_features(next, expected)) << next.score << " " << expected.score;
       c->hits += cached;
 
       // A hit reproduces the miss, whatever previous and move say.
-      EvalState hit;
+      FeatureLists hit;
       EXPECT_EQ(evaluate_incremental(side, p, previous, list[0], -999, &hit.score, expected.b,
                                      expected.w, 0, hit.b, hit.w, &hit.count),
                 expected_total);
@@ -147,20 +129,20 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       // A null move hands the turn over: always the full evaluation.
       if (ply % 5 == 0) {
         Move null_move;
-        EvalState after_null;
-        EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next.b, next.w,
-                                      next.count, after_null.b, after_null.w, &after_null.count));
-        EXPECT_EQ(evaluate_incremental(1 - side, p, p, null_move, next.score, &after_null.score,
-                                       next.b, next.w, next.count, after_null.b, after_null.w,
-                                       &after_null.count),
-                  -expected_total);
+        FeatureLists after_null;
+        EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next.b, next.w, next.count,
+                                      after_null.b, after_null.w, &after_null.count));
+        EXPECT_EQ(
+            evaluate_incremental(1 - side, p, p, null_move, next.score, &after_null.score, next.b,
+                                 next.w, next.count, after_null.b, after_null.w, &after_null.count),
+            -expected_total);
         ++c->null_moves;
       }
 
       // The colour-swapped, rotated twin with the other side to move is worth the same.
       if (inaniwa_mode == 0) {
         const Position twin = mirror_position(p);
-        EXPECT_EQ(total(twin, 1 - side, full_state(twin).score), expected_total);
+        EXPECT_EQ(evaluation_total(1 - side, twin, full_state(twin).score), expected_total);
       }
 
       ++c->moves;
@@ -210,7 +192,7 @@ TEST(EvaluateIncremental, ClearedCacheHoldsNoPosition) {
   use_random_test_weights();
   Position p;
   set_start_position(p);
-  EvalState s;
+  FeatureLists s;
   Move null_move;
   evaluate_incremental(BLACK, p, p, null_move, 0, &s.score, s.b, s.w, 0, s.b, s.w, &s.count);
   EXPECT_EQ(eval_cache[BLACK][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));

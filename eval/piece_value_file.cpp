@@ -17,10 +17,9 @@ struct PieceKey {
 };
 // In the order in which an abbreviated key is tried.
 constexpr PieceKey PIECE_KEYS[13] = {
-    {"DPawn", FU},     {"DLance", KY},     {"DKnight", KE},    {"DProPawn", TO},
-    {"DProLance", NY}, {"DProKnight", NK}, {"DSilver", GI},    {"DProSilver", NG},
-    {"DGold", KI},     {"DBishop", KA},    {"DRook", HI},      {"DDragon", RY},
-    {"DHorse", UM},
+    {"DPawn", FU},      {"DLance", KY},  {"DKnight", KE},    {"DProPawn", TO}, {"DProLance", NY},
+    {"DProKnight", NK}, {"DSilver", GI}, {"DProSilver", NG}, {"DGold", KI},    {"DBishop", KA},
+    {"DRook", HI},      {"DDragon", RY}, {"DHorse", UM},
 };
 
 // The first key of which `word` is the whole or a leading part; -1 if none.

@@ -14,7 +14,9 @@ uint64_t random_bits(uint64_t seed, Stream stream, uint64_t index) {
   return splitmix64(state);
 }
 
-int16_t small_weight(uint64_t bits) { return static_cast<int16_t>(static_cast<int>(bits >> 57) - 64); }
+int16_t small_weight(uint64_t bits) {
+  return static_cast<int16_t>(static_cast<int>(bits >> 57) - 64);
+}
 
 // +-1..64, never 0, so that a found entry always shows in the sum.
 int32_t planted_value(uint64_t key) {

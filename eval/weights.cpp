@@ -52,7 +52,7 @@ void set_search_tuning_values() {
 // block of king square k: rows get their lower part by copy, the upper part
 // is the transpose, done in tiles so both sides stay in cache.
 void expand_pair_triangle(int k) {
-  int16_t (*block)[PAIR_FEATURES] = piece_pair_weights[k];
+  int16_t(*block)[PAIR_FEATURES] = piece_pair_weights[k];
   for (int a = 0; a < PAIR_FEATURES; ++a)
     std::memcpy(block[a], pair_triangle + a * (a + 1) / 2, (a + 1) * sizeof(int16_t));
   constexpr int TILE = 64;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int PAIR_FEATURES = 1476;      // pair-feature numbers 0..1475
-constexpr int TWO_KING_FEATURES = 738;   // two-king feature numbers 0..737
+constexpr int PAIR_FEATURES = 1476;     // pair-feature numbers 0..1475
+constexpr int TWO_KING_FEATURES = 738;  // two-king feature numbers 0..737
 // Elements of one king square's pair triangle in fv.bin (b <= a): 1476 x 1477 / 2.
 constexpr int32_t PAIR_TRIANGLE = PAIR_FEATURES * (PAIR_FEATURES + 1) / 2;
 static_assert(PAIR_TRIANGLE == 1090026);

@@ -95,7 +95,8 @@ TEST_F(PieceValueFileTest, BuiltInValuesReproduceBuiltInTables) {
 }
 
 TEST_F(PieceValueFileTest, DerivedValuesFollowThePawnAndTokin) {
-  const std::string path = write_file(dir_, "param.h_", "#define DPawn 100\n#define DProPawn 540\n");
+  const std::string path =
+      write_file(dir_, "param.h_", "#define DPawn 100\n#define DProPawn 540\n");
   ASSERT_TRUE(apply_piece_value_file(path.c_str()));
   EXPECT_EQ(piece_value[FU], 100);
   EXPECT_EQ(exchange_value[FU], 200);
@@ -178,8 +179,7 @@ class LoadEvaluationTest : public ::testing::Test {
 
 TEST_F(LoadEvaluationTest, MissingShortOrUnreadableFileFailsLoudly) {
   const std::string cases[] = {
-      dir_.file("missing.bin"),
-      write_file(dir_, "short.bin", std::string(1000, '\0')),
+      dir_.file("missing.bin"), write_file(dir_, "short.bin", std::string(1000, '\0')),
       dir_.path().string(),  // the directory itself
   };
   for (const std::string& path : cases) {
@@ -241,7 +241,8 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
     for (int a = 0; a < PAIR_FEATURES; ++a)
       for (int b = 0; b < PAIR_FEATURES; ++b) {
         const int m = std::max(a, b), n = std::min(a, b);
-        mismatches += piece_pair_weights[k][a][b] != random_pair_weight(seed, k, m * (m + 1) / 2 + n);
+        mismatches +=
+            piece_pair_weights[k][a][b] != random_pair_weight(seed, k, m * (m + 1) / 2 + n);
       }
   EXPECT_EQ(mismatches, 0);
   const int16_t* two_king = &two_king_weights[0][0][0];
@@ -254,8 +255,8 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   for (const auto& game : perft_games())
     for (const GamePosition& g : replay_game(game)) {
       const bool found =
-          king_area_table[king_area_slot(BLACK, g.position, king_area_key(BLACK, g.position))].key ==
-          king_area_key(BLACK, g.position);
+          king_area_table[king_area_slot(BLACK, g.position, king_area_key(BLACK, g.position))]
+              .key == king_area_key(BLACK, g.position);
       (g.ply % 2 ? odd_found : even_found) += found;
       (g.ply % 2 ? odd : even) += 1;
     }

@@ -6,14 +6,13 @@
 // position's evaluation. Exit status: 0 consistent, 1 a mismatch (printed) or
 // a data file that cannot be loaded, 2 bad arguments or a bad move.
 // --bench times the evaluation over the positions of recorded games instead.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/feature_lists.h"
 #include "eval/incremental.h"
 #include "eval/weights.h"
 #include "movegen/geometry.h"
@@ -26,40 +25,16 @@
 #include "usi/usi_move.h"
 
 namespace {
-struct EvalState {
-  int32_t score = 0;
-  int32_t count = 0;
-  uint16_t b[MAX_FEATURES] = {};
-  uint16_t w[MAX_FEATURES] = {};
-};
-
-// The feature pairs (BLACK-view, WHITE-view entry) as a sorted multiset.
-std::vector<std::pair<int, int>> feature_pairs(const EvalState& s) {
-  std::vector<std::pair<int, int>> v;
-  for (int i = 0; i < s.count; ++i) v.emplace_back(s.b[i], s.w[i]);
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
-bool same_features(const EvalState& a, const EvalState& b) {
-  return a.count == b.count && feature_pairs(a) == feature_pairs(b);
-}
-
-int32_t total(const Position& p, int side, int32_t positional) {
-  const int32_t v = 32 * p.material + positional + king_area_value(p);
-  return side == BLACK ? v : -v;
-}
-
 // Compares one path's output with the full evaluation; prints the mismatch.
-bool agrees(const char* path, int ply, std::string_view word, const EvalState& got,
-            int32_t got_total, const EvalState& expected, int32_t expected_total) {
-  if (got.score == expected.score && got_total == expected_total && same_features(got, expected))
-    return true;
-  std::printf("mismatch after move %d (%.*s): %s path score %d, features %d, evaluation %d; "
-              "full score %d, features %d, evaluation %d%s\n",
-              ply, static_cast<int>(word.size()), word.data(), path, got.score, got.count,
-              got_total, expected.score, expected.count, expected_total,
-              same_features(got, expected) ? "" : " (feature lists differ)");
+bool agrees(const char* path, int ply, std::string_view word, const FeatureLists& got,
+            int32_t got_total, const FeatureLists& expected, int32_t expected_total) {
+  if (got_total == expected_total && same_features(got, expected)) return true;
+  std::printf(
+      "mismatch after move %d (%.*s): %s path score %d, features %d, evaluation %d; "
+      "full score %d, features %d, evaluation %d%s\n",
+      ply, static_cast<int>(word.size()), word.data(), path, got.score, got.count, got_total,
+      expected.score, expected.count, expected_total,
+      got.count == expected.count ? " (feature lists differ)" : "");
   return false;
 }
 
@@ -93,8 +68,9 @@ bool parse_options(int argc, char** argv, Options* o) {
 int tool_eval(int argc, char** argv) {
   Options o;
   if (!parse_options(argc, argv, &o)) {
-    std::fprintf(stderr, "usage: muravo-tools eval [--fv FILE] [--keys FILE] [MOVE ...]\n"
-                         "       muravo-tools eval --bench [--fv FILE] [--keys FILE] GAMES ...\n");
+    std::fprintf(stderr,
+                 "usage: muravo-tools eval [--fv FILE] [--keys FILE] [MOVE ...]\n"
+                 "       muravo-tools eval --bench [--fv FILE] [--keys FILE] GAMES ...\n");
     return 2;
   }
   // 1. Data: geometry, keys, an empty cache, the weights.
@@ -108,7 +84,7 @@ int tool_eval(int argc, char** argv) {
   Position p;
   set_start_position(p);
   int side = BLACK;
-  EvalState state;
+  FeatureLists state;
   state.score = evaluate_full(p, state.b, state.w, &state.count);
 
   // 3. Every move: full, incremental and cache paths must agree.
@@ -128,26 +104,26 @@ int tool_eval(int argc, char** argv) {
     make_move(side, p, m);
     side = 1 - side;
 
-    EvalState full;
+    FeatureLists full;
     full.score = evaluate_full(p, full.b, full.w, &full.count);
-    const int32_t full_total = total(p, side, full.score);
+    const int32_t full_total = evaluation_total(side, p, full.score);
 
-    EvalState delta_state;
+    FeatureLists delta_state;
     int32_t delta = 0;
-    if (evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count,
-                         delta_state.b, delta_state.w, &delta_state.count)) {
+    if (evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count, delta_state.b,
+                         delta_state.w, &delta_state.count)) {
       delta_state.score = state.score + delta;
-      if (!agrees("incremental", ply, word, delta_state, total(p, side, delta_state.score), full,
-                  full_total))
+      if (!agrees("incremental", ply, word, delta_state,
+                  evaluation_total(side, p, delta_state.score), full, full_total))
         return 1;
     }
-    EvalState next;
+    FeatureLists next;
     const int32_t next_total =
         evaluate_incremental(side, p, previous, m, state.score, &next.score, state.b, state.w,
                              state.count, next.b, next.w, &next.count);
     if (!agrees("evaluate_incremental", ply, word, next, next_total, full, full_total)) return 1;
     // The same position again must come from the cache, whatever previous says.
-    EvalState hit;
+    FeatureLists hit;
     Move null_move;
     const int32_t hit_total = evaluate_incremental(side, p, p, null_move, 0, &hit.score, full.b,
                                                    full.w, 0, hit.b, hit.w, &hit.count);
@@ -161,6 +137,6 @@ int tool_eval(int argc, char** argv) {
   std::printf("material %d\n", p.material);
   std::printf("positional %d\n", state.score);
   std::printf("king_area %d\n", area);
-  std::printf("evaluation %d\n", total(p, side, state.score));
+  std::printf("evaluation %d\n", evaluation_total(side, p, state.score));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "eval/evaluate.h"
+#include "eval/feature_lists.h"
 #include "eval/incremental.h"
 #include "eval/move_value.h"
 #include "eval/weights.h"
@@ -118,10 +119,6 @@ long peak_resident_mb() {
   return kb < 0 ? -1 : kb / 1024;
 }
 
-struct Features {
-  int32_t score, count;
-  uint16_t b[MAX_FEATURES], w[MAX_FEATURES];
-};
 }  // namespace
 
 int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
@@ -142,7 +139,7 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   constexpr int PASSES = 5;
 
   // 2. evaluate_full.
-  Features f;
+  FeatureLists f;
   Clock::time_point t = Clock::now();
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games)
@@ -153,19 +150,19 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   // the same again (hits); evaluation_delta alone on the misses' inputs.
   double miss_ns = 0, hit_ns = 0, delta_ns = 0;
   size_t delta_calls = 0;
-  std::vector<Features> chain;
+  std::vector<FeatureLists> chain;
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games) {
       if (g.empty()) continue;
       clear_eval_cache();
       chain.resize(g.size() + 1);
-      Features& first = chain[0];
+      FeatureLists& first = chain[0];
       first.score = evaluate_full(g[0].previous, first.b, first.w, &first.count);
       t = Clock::now();
       for (size_t i = 0; i < g.size(); ++i) {
         const Step& s = g[i];
-        Features& in = chain[i];
-        Features& out = chain[i + 1];
+        FeatureLists& in = chain[i];
+        FeatureLists& out = chain[i + 1];
         checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &out.score,
                                          in.b, in.w, in.count, out.b, out.w, &out.count);
       }
@@ -173,7 +170,7 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
       t = Clock::now();
       for (size_t i = 0; i < g.size(); ++i) {
         const Step& s = g[i];
-        Features& in = chain[i];
+        FeatureLists& in = chain[i];
         checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &f.score,
                                          in.b, in.w, in.count, f.b, f.w, &f.count);
       }
@@ -182,9 +179,9 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
       t = Clock::now();
       for (size_t i = 0; i < g.size(); ++i) {
         const Step& s = g[i];
-        const Features& in = chain[i];
-        if (evaluation_delta(s.position, s.previous, s.side, s.m, &delta, in.b, in.w, in.count,
-                             f.b, f.w, &f.count)) {
+        const FeatureLists& in = chain[i];
+        if (evaluation_delta(s.position, s.previous, s.side, s.m, &delta, in.b, in.w, in.count, f.b,
+                             f.w, &f.count)) {
           checksum += delta;
           ++delta_calls;
         }

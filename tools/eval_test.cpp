@@ -1,5 +1,6 @@
 // muravo-tools eval, driven as a program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,17 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "tests/support/temp_dir.h"
 
 namespace {
-struct Run {
+struct ToolRun {
   int status;
   std::string out, err;
 };
 
-Run run_tools(const TempDir& dir, const std::string& arguments) {
+ToolRun run_tools(const TempDir& dir, const std::string& arguments) {
   const std::string command = std::string("\"") + MURAVO_TOOLS + "\" " + arguments + " >\"" +
                               dir.file("out") + "\" 2>\"" + dir.file("err") + "\"";
   const int raw = std::system(command.c_str());
@@ -39,7 +38,7 @@ TEST(EvalToolSlow, PrintsTheTermsAndRejectsBadInput) {
   const std::string data = "--fv \"" + fv + "\" --keys \"" + keys + "\" ";
 
   // BLACK's bishop takes and promotes: 1138 + 258 ahead, WHITE to move.
-  Run r = run_tools(dir, "eval " + data + "7g7f 3c3d 8h2b+");
+  ToolRun r = run_tools(dir, "eval " + data + "7g7f 3c3d 8h2b+");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "side_to_move white\nmaterial 1396\npositional 0\nking_area 0\nevaluation -44672\n");

@@ -31,9 +31,9 @@ struct Options {
   bool random = false;
   uint64_t seed = 0;
   const char* keys = nullptr;
-  std::string games = (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
-                       "data" / "perft.txt")
-                          .string();
+  std::string games =
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "perft.txt")
+          .string();
 };
 
 int usage() {
@@ -151,7 +151,8 @@ int tool_make_fv(int argc, char** argv) {
   const std::string temporary = std::string(o.path) + ".tmp";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) {
-    std::fprintf(stderr, "make-fv: cannot create %s: %s\n", temporary.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "make-fv: cannot create %s: %s\n", temporary.c_str(),
+                 std::strerror(errno));
     return 1;
   }
   const bool written = write_sections(f, o);
