@@ -15,6 +15,7 @@
 #include "position/make_move.h"
 #include "position/material.h"
 #include "position/move_text.h"
+#include "position/position_ok.h"
 
 namespace {
 bool same_position(const Position& a, const Position& b) {
@@ -131,6 +132,8 @@ class Walk {
     find_king_squares(recomputed);
     if (!same_position(recomputed, child))
       return fail("keys, material or king squares after " + name + " differ from a recomputation");
+    if (const char* broken = position_is_ok(child))
+      return fail(std::string("position after ") + name + " breaks " + broken);
     const bool attacked = find_attacker(1 - side, child, child.king_square[1 - side]) != -1;
     if (attacked != (check != 0))
       return fail("gives_check says " + std::to_string(check) + " for " + name);

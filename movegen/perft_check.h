@@ -7,7 +7,8 @@
 #include "position/position.h"
 
 // At every node of the sequences of `depth` legal moves from `p` (side to move `side`):
-//  - keys, material and king squares after make_move equal a full recomputation;
+//  - keys, material and king squares after make_move equal a full recomputation, and
+//    the position passes position_is_ok;
 //  - gives_check agrees with an attack test on the position after the move;
 //  - gives_check, static_exchange and generate_evasions leave the position unchanged;
 //  - in check, the legal evasions are exactly the legal moves of generate_moves;

@@ -19,6 +19,7 @@
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
+#include "position/sfen.h"
 #include "tools/commands.h"
 #include "usi/usi_move.h"
 
@@ -72,8 +73,15 @@ int tool_perft(int argc, char** argv) {
   }
   Position p;
   int side = BLACK;
-  if (sfen != nullptr) return usage_error("--sfen is not available yet");
-  set_start_position(p);
+  if (sfen != nullptr) {
+    std::string error;
+    if (!parse_sfen(sfen, p, &side, &error)) {
+      std::fprintf(stderr, "perft: bad SFEN '%s': %s\n", sfen, error.c_str());
+      return 2;
+    }
+  } else {
+    set_start_position(p);
+  }
   std::string path;
   static Move legal[2 * MAX_MOVES];
   for (const char* word : words) {
