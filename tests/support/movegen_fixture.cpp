@@ -11,6 +11,11 @@
 #include "tests/support/test_keys.h"
 #include "usi/usi_move.h"
 
+namespace {
+// Every test that builds a position gets the tables, even through position_from_sfen.
+const bool geometry_at_start = (init_geometry(), true);
+}  // namespace
+
 void ensure_geometry() {
   static bool built = false;
   if (!built) init_geometry();
