@@ -6,15 +6,8 @@
 #include "tests/support/test_positions.h"
 
 namespace {
-struct CaptureCase {
-  const char* name;
-  Position position;
-  int side;
-  const char* expected;  // the whole list, in order
-};
-
 TEST(CapturesTest, ListsCapturesInBoardOrderWithPromotionForms) {
-  const CaptureCase cases[] = {
+  const ListCase cases[] = {
       {"pawn into the zone promotes", board_of({{"2d", FU}, {"2c", -KI}}), BLACK, "2d2c+"},
       {"silver on rank 3: both forms", board_of({{"4d", GI}, {"4c", -KI}}), BLACK, "4d4c 4d4c+"},
       {"lance along the open file", board_of({{"9i", KY}, {"9c", -KI}}), BLACK, "9i9c 9i9c+"},
@@ -38,7 +31,7 @@ TEST(CapturesTest, ListsCapturesInBoardOrderWithPromotionForms) {
       {"white pieces", board_of({{"5e", -RY}, {"5f", KI}, {"4f", FU}, {"8h", KE}, {"7f", -KE}}),
        WHITE, "5e4f 5e5f 7f8h+"},
   };
-  for (const CaptureCase& c : cases) {
+  for (const ListCase& c : cases) {
     Move list[MAX_MOVES];
     const int n = generate_captures(c.side, c.position, list);
     EXPECT_EQ(usi_list(list, n), c.expected) << c.name;

@@ -8,16 +8,8 @@
 #include "tests/support/test_positions.h"
 
 namespace {
-struct CheckCase {
-  const char* name;
-  Position position;
-  int side;
-  const char* move;
-  int expected;
-};
-
 TEST(GivesCheckTest, DirectDiscoveredAndSlidingChecks) {
-  const CheckCase cases[] = {
+  const MoveCase cases[] = {
       {"pawn below the king", board_of({{"5d", -OU}, {"5f", FU}, {"9i", OU}}), BLACK, "5f5e", 1},
       {"pawn beside the king", board_of({{"5d", -OU}, {"4f", FU}, {"9i", OU}}), BLACK, "4f4e", 0},
       {"silver diagonally behind", board_of({{"4d", -OU}, {"6d", GI}, {"9i", OU}}), BLACK, "6d5c",
@@ -45,7 +37,7 @@ TEST(GivesCheckTest, DirectDiscoveredAndSlidingChecks) {
       {"white rook blocked by the moved piece's own side",
        board_of({{"5i", OU}, {"5a", -HI}, {"5c", -KI}, {"1a", -OU}}), WHITE, "5c4c", 1},
   };
-  for (const CheckCase& c : cases) {
+  for (const MoveCase& c : cases) {
     Position p = c.position;
     const Move m = usi_move(c.move, c.side, p);
     EXPECT_EQ(gives_check(c.side, p, m), c.expected) << c.name;

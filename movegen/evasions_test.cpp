@@ -7,15 +7,8 @@
 #include "tests/support/test_positions.h"
 
 namespace {
-struct EvasionCase {
-  const char* name;
-  Position position;
-  int side;
-  const char* expected;  // the whole list, in order
-};
-
 TEST(EvasionsTest, ListsKingMovesCapturesBlocksThenDrops) {
-  const EvasionCase cases[] = {
+  const ListCase cases[] = {
       {"not in check", board_of({{"5i", OU}, {"5a", -OU}, {"5e", -KI}}), BLACK, ""},
       {"adjacent gold, undefended", board_of({{"5i", OU}, {"5h", -KI}, {"4h", KI}, {"5a", -OU}}),
        BLACK, "5i5h 4h5h"},
@@ -38,7 +31,7 @@ TEST(EvasionsTest, ListsKingMovesCapturesBlocksThenDrops) {
        board_of({{"5e", OU}, {"1a", -KA}, {"9a", -OU}, {"2a", KI}}, {{HI - 1, 1}}), BLACK,
        "5e6d 5e5d 5e6e 5e4e 5e5f 5e4f 2a1a 2a2b R*2b R*3c R*4d"},
   };
-  for (const EvasionCase& c : cases) {
+  for (const ListCase& c : cases) {
     Position p = c.position;
     Move list[MAX_MOVES];
     const int n = generate_evasions(c.side, p, list);

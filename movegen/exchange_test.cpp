@@ -6,17 +6,9 @@
 #include "tests/support/test_positions.h"
 
 namespace {
-struct ExchangeCase {
-  const char* name;
-  Position position;
-  int side;
-  const char* move;
-  int expected;
-};
-
 TEST(StaticExchangeTest, BalancesOfCaptureSequences) {
   const int pawn = 174, knight = 514, silver_gain = 116, rook = 1284;
-  const ExchangeCase cases[] = {
+  const MoveCase cases[] = {
       {"pawn takes an undefended knight", board_of({{"5e", FU}, {"5d", -KE}}), BLACK, "5e5d",
        knight},
       {"pawn takes a knight defended by a pawn", board_of({{"5e", FU}, {"5d", -KE}, {"5c", -FU}}),
@@ -40,7 +32,7 @@ TEST(StaticExchangeTest, BalancesOfCaptureSequences) {
        board_of({{"5i", HI}, {"5h", HI}, {"5e", -KI}, {"5d", -FU}}), BLACK, "5h5e",
        888 - rook + pawn},
   };
-  for (const ExchangeCase& c : cases) {
+  for (const MoveCase& c : cases) {
     Position p = c.position;
     const Move m = usi_move(c.move, c.side, p);
     EXPECT_EQ(static_exchange(c.side, p, m), c.expected) << c.name;

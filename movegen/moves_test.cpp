@@ -10,13 +10,6 @@
 namespace {
 const char* const START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
 
-struct MovesCase {
-  const char* name;
-  Position position;
-  int side;
-  const char* expected;  // the whole list, in order
-};
-
 TEST(MovesTest, StartPositionListInGenerationOrder) {
   const Position p = position_from_sfen(START_SFEN);
   Move list[MAX_MOVES];
@@ -28,7 +21,7 @@ TEST(MovesTest, StartPositionListInGenerationOrder) {
 }
 
 TEST(MovesTest, PieceMovesWithTheirPromotionForms) {
-  const MovesCase cases[] = {
+  const ListCase cases[] = {
       {"silver entering rank 3", board_of({{"4d", GI}}), BLACK,
        "4d5c 4d5c+ 4d4c 4d4c+ 4d3c 4d3c+ 4d5e 4d3e"},
       {"silver leaving the zone", board_of({{"4c", GI}}), BLACK,
@@ -56,7 +49,7 @@ TEST(MovesTest, PieceMovesWithTheirPromotionForms) {
        "1a1b 1a1c 1a1d 1a1e 1a1f 1a1g 1a1g+ 1a1h+ 1a1i+ 5e6g 5e6g+ 5e4g 5e4g+"},
       {"white pawn", board_of({{"5f", -FU}, {"4g", -FU}}), WHITE, "5f5g+ 4g4h+"},
   };
-  for (const MovesCase& c : cases) {
+  for (const ListCase& c : cases) {
     Move list[MAX_MOVES];
     const int n = generate_moves(c.side, c.position, list);
     EXPECT_EQ(usi_list(list, n), c.expected) << c.name;

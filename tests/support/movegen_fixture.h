@@ -34,3 +34,20 @@ Move usi_move(const char* text, int side, const Position& p);
 
 // The records as space-separated USI texts, in list order.
 std::string usi_list(const Move* list, int count);
+
+// A table row: the whole list a generator gives for `side` in `position`, in order.
+struct ListCase {
+  const char* name;
+  Position position;
+  int side;
+  const char* expected;
+};
+
+// A table row: the value a function gives for `move` of `side` in `position`.
+struct MoveCase {
+  const char* name;
+  Position position;
+  int side;
+  const char* move;
+  int expected;
+};
