@@ -1,0 +1,131 @@
+#include "search/ordering.h"
+
+#include <cstring>
+
+#include "movegen/exchange.h"
+#include "search/ply_state.h"
+#include "search/scores.h"
+
+namespace {
+constexpr int32_t PV_MOVE_SCORE = 120000;
+constexpr int32_t HASH_MOVE_1_SCORE = 13000;
+constexpr int32_t HASH_MOVE_2_SCORE = 12000;
+constexpr int32_t COUNTER_MOVE_SCORE = 10000;
+constexpr int32_t TACTICAL_SCORE = 12000;
+constexpr int32_t LOSING_PENALTY = 6000;
+constexpr int32_t LOSING_KILLER_BONUS = 3000;
+constexpr int32_t HISTORY_SCALE = 3000;
+
+inline int32_t history_bonus(int32_t h) {
+  return history_good[h] * HISTORY_SCALE / (history_tried[h] + 1);
+}
+
+Move sort_buffer[MAX_MOVES];  // scratch of the merge sort; sorting never recurses
+}  // namespace
+
+bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
+  Position& pos = root_position;
+  const Move& pv_move = pv_table[ply][0];
+  const Move& killer1 = killer_moves[0][ply];
+  const Move& killer2 = killer_moves[1][ply];
+  Move* list = move_lists[ply];
+  for (int i = 0; i < n; ++i) {
+    Move& m = list[i];
+    // 1. A king capture ends the node.
+    m.see_value = 0;
+    const int target = pos.board[m.to];
+    if (target == OU || target == -OU) return false;
+    // 2. Previous best at this ply, hash moves; the counter move overrides.
+    int32_t score = same_move(m, pv_move) ? PV_MOVE_SCORE
+                    : same_move(m, hm1)   ? HASH_MOVE_1_SCORE
+                    : same_move(m, hm2)   ? HASH_MOVE_2_SCORE
+                                          : 0;
+    if (same_move(m, cm)) score = COUNTER_MOVE_SCORE;
+    // 3. Root moves that were often best.
+    if (ply == 0) score += root_candidate_bonus(m);
+    const bool killer = same_move(m, killer1) || same_move(m, killer2);
+    if (target == EMPTY && !killer) {
+      // 4. Quiet path.
+      m.tactical = 0;
+      score += history_bonus(history_index(side, pos, m));
+      const int s = static_exchange(side, pos, m);
+      m.see_value = static_cast<int16_t>(s);
+      score += s;
+    } else {
+      // 5. Tactical path: captures and killers.
+      const int s = static_exchange(side, pos, m);
+      m.tactical = 1;
+      m.see_value = static_cast<int16_t>(s);
+      score += s + TACTICAL_SCORE;
+      if (s < 0) {
+        score -= LOSING_PENALTY;
+        if (killer) score += LOSING_KILLER_BONUS;
+        score += history_bonus(history_index(side, pos, m));
+      }
+    }
+    // 6.
+    m.order_score = score;
+  }
+  return true;
+}
+
+void select_two_best(Move* list, int n) {
+  int32_t best_score = -INFINITE_SCORE, second_score = -INFINITE_SCORE;
+  int best = 0, second = -1;
+  for (int i = 0; i < n; ++i) {
+    const int32_t s = list[i].order_score;
+    if (s > best_score) {
+      second_score = best_score;
+      second = best;
+      best_score = s;
+      best = i;
+    } else if (s > second_score) {
+      second_score = s;
+      second = i;
+    }
+  }
+  if (best != 0) {
+    const Move t = list[0];
+    list[0] = list[best];
+    list[best] = t;
+    if (second == 0) second = best;  // the swap carried it to the best move's old slot
+  }
+  if (second > 1) {
+    const Move t = list[1];
+    list[1] = list[second];
+    list[second] = t;
+  }
+}
+
+void sort_moves(Move* list, int n) {
+  // Insertion sort for short lists, bottom-up merge sort otherwise; both keep
+  // equal scores in list order.
+  constexpr int SHORT_LIST = 24;
+  if (n <= SHORT_LIST) {
+    for (int i = 1; i < n; ++i) {
+      const Move m = list[i];
+      int j = i;
+      for (; j > 0 && list[j - 1].order_score < m.order_score; --j) list[j] = list[j - 1];
+      list[j] = m;
+    }
+    return;
+  }
+  for (int start = 0; start < n; start += SHORT_LIST)
+    sort_moves(list + start, n - start < SHORT_LIST ? n - start : SHORT_LIST);
+  Move* from = list;
+  Move* to = sort_buffer;
+  for (int width = SHORT_LIST; width < n; width *= 2) {
+    for (int lo = 0; lo < n; lo += 2 * width) {
+      const int mid = lo + width < n ? lo + width : n;
+      const int hi = lo + 2 * width < n ? lo + 2 * width : n;
+      int a = lo, b = mid, k = lo;
+      while (a < mid && b < hi) to[k++] = from[b].order_score > from[a].order_score ? from[b++] : from[a++];
+      while (a < mid) to[k++] = from[a++];
+      while (b < hi) to[k++] = from[b++];
+    }
+    Move* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != list) std::memcpy(list, from, sizeof(Move) * n);
+}

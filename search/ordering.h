@@ -1,0 +1,25 @@
+// Move ordering: the scoring of a full-width node's moves and the selection
+// shared by both searches (two best by one scan, the rest sorted only when
+// the third move is needed). The tables it reads have their own headers.
+#pragma once
+#include <cstdint>
+
+#include "position/move.h"
+#include "search/counter_moves.h"
+#include "search/history.h"
+#include "search/killers.h"
+#include "search/root_moves.h"
+
+// Scores move_lists[ply][0..n-1] for `side` in the root position: sets
+// tactical, see_value and order_score of each move, in list order. hm1, hm2
+// are the hash moves and cm the counter move (from = MOVE_NONE when absent).
+// Returns false as soon as a move captures a king (the rest stay unscored).
+bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm);
+
+// Moves the highest order_score to slot 0 and the second highest to slot 1
+// (ties keep the earlier move). With one move there is no second.
+void select_two_best(Move* list, int n);
+
+// Sorts list[0..n-1] by order_score, highest first. Stable, so that equal
+// scores keep their list order and node counts repeat on every build.
+void sort_moves(Move* list, int n);

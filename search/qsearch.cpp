@@ -1,0 +1,90 @@
+#include "search/qsearch.h"
+
+#include <cstdlib>
+
+#include "eval/move_value.h"
+#include "eval/weights.h"
+#include "movegen/captures.h"
+#include "movegen/check.h"
+#include "movegen/evasions.h"
+#include "movegen/exchange.h"
+#include "position/make_move.h"
+#include "search/node_entry.h"
+#include "search/ordering.h"
+#include "search/scores.h"
+
+namespace {
+constexpr int32_t QSEARCH_MAX_PLY = 32;      // deeper nodes only evaluate
+constexpr int32_t EVASION_PLIES = 4;         // checks answered by evasions below this qdepth
+constexpr int32_t LOSING_PENALTY = 300000;   // ordering penalty of a losing exchange
+constexpr int32_t SKIP_BELOW = -100000;      // moves ordered below this are not searched
+}  // namespace
+
+int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdepth) {
+  Position& pos = root_position;
+  // 1. Time check.
+  if (search_time_out()) return ABORT_SCORE;
+  // 2. The previous move captured this side's king.
+  if (std::abs(pos.board[pos.king_square[side]]) != OU) return KING_LOST_SCORE;
+  // 3. Static evaluation.
+  const int32_t e = evaluate_at_ply(side, ply);
+  count_node();
+  const int32_t stand = e / 32;
+  // 4. Depth limit.
+  if (ply > QSEARCH_MAX_PLY) return stand;
+  // 5. Generate and score.
+  Move* list = move_lists[ply];
+  int n;
+  if (in_check_flags[ply] && qdepth < EVASION_PLIES) {
+    n = generate_evasions(side, pos, list);
+    if (n == 0) return QSEARCH_MATED_SCORE;
+    for (int i = 0; i < n; ++i) {
+      const int32_t s = static_exchange(side, pos, list[i]);
+      list[i].order_score = s >= 0 ? s : s - LOSING_PENALTY;
+    }
+  } else {
+    if (stand > alpha) {
+      pv_table[ply][0].from = MOVE_NONE;
+      if (stand >= beta) return stand;
+      alpha = stand;
+    }
+    n = generate_captures(side, pos, list);
+    if (n == 0) return stand;
+    for (int i = 0; i < n; ++i) {
+      const int32_t s = static_exchange(side, pos, list[i]);
+      list[i].order_score = s >= 0 ? s : -LOSING_PENALTY;
+    }
+  }
+  // 6. The two best first.
+  select_two_best(list, n);
+  // 7.
+  position_stack[ply] = pos;
+  const int chk = in_check_flags[ply];
+  // 8. Move loop.
+  for (int i = 0; i < n; ++i) {
+    if (i == 2) sort_moves(list + 2, n - 2);
+    const Move& m = list[i];
+    // Losing exchanges are never searched (gives_check has no side effect,
+    // so it is asked only for the moves that survive this test).
+    if (m.order_score < SKIP_BELOW) continue;
+    const int g = gives_check(side, pos, m);
+    if (!chk && !g && estimate_move_value(e, pos, m) / 32 <= alpha - qsearch_futility_margin)
+      continue;
+    make_move(side, pos, m);
+    current_moves[ply] = m;
+    in_check_flags[ply + 1] = static_cast<int8_t>(g);
+    if (leaves_king_attacked(side, m)) {
+      pos = position_stack[ply];
+      continue;
+    }
+    const int32_t v = -qsearch(1 - side, -beta, -alpha, ply + 1, qdepth + 1);
+    pos = position_stack[ply];
+    if (search_aborted()) return ABORT_SCORE;
+    if (v > alpha) {
+      if (v >= beta) return v;
+      alpha = v;
+    }
+  }
+  // 9.
+  return alpha;
+}

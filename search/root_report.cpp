@@ -1,0 +1,42 @@
+#include "search/root_report.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "position/move_text.h"
+#include "search/control.h"
+#include "search/ply_state.h"
+#include "search/root_moves.h"
+#include "search/scores.h"
+
+int32_t root_score = -INFINITE_SCORE;
+Move root_best_move;
+int32_t iteration_depth = 0;
+
+void report_root_move(const Move& m, int32_t v) {
+  constexpr int REPORTED_MOVES = 16;
+  constexpr int STATISTICS_DEPTH = 5;
+  // 1. Line text: at most 16 moves of at most 7 characters and a "-" each.
+  char line[REPORTED_MOVES * 8 + 1];
+  size_t length = 0;
+  line[0] = '\0';
+  for (int j = 0; j < REPORTED_MOVES && is_move(pv_table[0][j]); ++j) {
+    const char* text = move_to_csa(pv_table[0][j]);
+    const size_t n = std::strlen(text);
+    if (length + n + 2 > sizeof line) break;
+    std::memcpy(line + length, text, n);
+    length += n;
+    line[length++] = '-';
+    line[length] = '\0';
+  }
+  // 2.
+  root_score = v;
+  root_best_move = pv_table[0][0];
+  // 3. One output line: "info depth ... nodes N info string LINE".
+  if (info_output) {
+    std::printf("info depth %d score cp %d nodes %d ", iteration_depth, v, node_count);
+    std::printf("info string %s\n", line);
+  }
+  // 4.
+  if (iteration_depth >= STATISTICS_DEPTH) record_root_candidate(m);
+}

@@ -1,0 +1,120 @@
+#include "search/root_search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/game_log.h"
+#include "position/move_text.h"
+#include "search/clock.h"
+#include "search/control.h"
+#include "search/ordering.h"
+#include "search/ply_state.h"
+#include "search/root_report.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int32_t first_search_flag = 1;
+
+namespace {
+constexpr int32_t FIRST_ITERATION = 12;   // 3 plies
+constexpr int32_t ITERATION_STEP = 4;
+constexpr int SHIFTED_ROWS = 16;          // rows (and slots) kept between searches
+constexpr int32_t STABILITY_MAX_DEPTH = 64;
+constexpr int32_t STABILITY_MIN_PLIES = 10;
+constexpr double STABLE_SHARE = 0.8;
+constexpr int32_t USABLE_ABORTED_SCORE = -100000;
+constexpr int32_t STATISTICS_RESET_PLIES = 4;
+
+// 1. The first search of the run starts from empty lines; later ones keep
+// each row's continuation two plies on (the moves already played).
+void prepare_lines() {
+  if (first_search_flag) {
+    first_search_flag = 0;
+    for (int row = 0; row < SHIFTED_ROWS; ++row)
+      for (int slot = 0; slot < SHIFTED_ROWS; ++slot) pv_table[row][slot].from = MOVE_NONE;
+    return;
+  }
+  for (int row = 0; row < SHIFTED_ROWS; ++row)
+    std::memmove(&pv_table[row][0], &pv_table[row][2], sizeof(Move) * SHIFTED_ROWS);
+}
+
+// 5.8 Stop when one move made more than 80 % of the improvements.
+bool best_move_is_stable(const Move& best) {
+  int32_t sum = 0, hits = 0;
+  for (int k = 0; k < root_candidate_count; ++k) {
+    sum += root_candidate_hits[k];
+    if (same_move(root_candidates[k], best)) hits = root_candidate_hits[k];
+  }
+  if (sum == 0) return false;
+  return static_cast<double>(hits) / static_cast<double>(sum) > STABLE_SHARE;
+}
+}  // namespace
+
+int32_t root_search(int side, int32_t max_depth) {
+  // 1-3.
+  prepare_lines();
+  prepare_history();
+  clear_root_candidates();
+  // 4.
+  int32_t result = -INFINITE_SCORE;
+  Move best;
+  // 5. Iterations.
+  for (int32_t q = FIRST_ITERATION; q <= max_depth; q += ITERATION_STEP) {
+    // 5.1
+    clear_killers();
+    // 5.2 The previous best line is tried first.
+    tt_seed_line(side, root_position, pv_table[0]);
+    // 5.3
+    iteration_depth = q / 4;
+    if (iteration_depth <= STATISTICS_RESET_PLIES) clear_root_candidates();
+    // 5.4
+    root_score = -INFINITE_SCORE;
+    position_stack[0] = root_position;
+    // 5.5
+    const int32_t t = search(side, -INFINITE_SCORE, INFINITE_SCORE, q, 0, 0);
+    // 5.6 An interrupted iteration counts only through a reported move.
+    if (search_abort.load(std::memory_order_relaxed)) {
+      if (root_score > USABLE_ABORTED_SCORE) {
+        result = root_score;
+        best = root_best_move;
+      }
+      break;
+    }
+    // 5.7
+    result = t;
+    best = pv_table[0][0];
+    // 5.8
+    if (max_depth < STABILITY_MAX_DEPTH && iteration_depth >= STABILITY_MIN_PLIES &&
+        best_move_is_stable(best))
+      break;
+  }
+  // 6. Line text: at most 32 moves, each followed by a blank.
+  char line[1024];
+  size_t length = 0;
+  line[0] = '\0';
+  for (int j = 0; j < PV_LINE_LENGTH && is_move(pv_table[0][j]); ++j) {
+    const char* text = move_to_usi(pv_table[0][j]);
+    const size_t n = std::strlen(text);
+    if (length + n + 2 > sizeof line) break;
+    std::memcpy(line + length, text, n);
+    length += n;
+    line[length++] = ' ';
+    line[length] = '\0';
+  }
+  // 7. Final report and statistics line.
+  if (info_output) {
+    std::printf("info depth %d score cp %d nodes %d ", iteration_depth, result, node_count);
+    std::printf("pv %s\n", line);
+    const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
+    std::printf("time=%.3f  shash_hit=%d\n", elapsed * 0.001, shash_hit);
+  }
+  // 8. Game log, also when nothing is printed.
+  char log_line[1100];
+  std::snprintf(log_line, sizeof log_line, "%d:%d:%s", game_ply, result, line);
+  append_game_log(log_line);
+  // 9.
+  pv_table[0][0] = best;
+  return result;
+}
+

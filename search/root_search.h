@@ -1,0 +1,15 @@
+// Root search: iterative deepening of the main search from the root position.
+#pragma once
+#include <cstdint>
+
+extern int32_t first_search_flag;  // 1 at program start: the first root search empties the lines
+
+// Searches the root position for `side` to move in iterations of 3, 4, 5 ...
+// plies while 4 x plies <= max_depth (quarter plies), until the limit, an
+// abort, or a stable best move. Pre: search_abort cleared, search_start_tick
+// and time_limit_ms set, the root position's material up to date. Prints the
+// final "info" lines (when info_output is set), appends one line to the game
+// log, leaves the chosen move in pv_table[0][0] (from = MOVE_NONE when none)
+// and returns its score for `side` (-99999999 when none).
+int32_t root_search(int side, int32_t max_depth);
+

@@ -1,0 +1,255 @@
+#include "search/search.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/evaluate.h"
+#include "eval/move_value.h"
+#include "eval/weights.h"
+#include "movegen/check.h"
+#include "movegen/evasions.h"
+#include "movegen/moves.h"
+#include "position/make_move.h"
+#include "search/node_entry.h"
+#include "search/ordering.h"
+#include "search/root_report.h"
+#include "search/scores.h"
+#include "search/tt.h"
+
+namespace {
+constexpr int32_t ONE_PLY = 4;
+constexpr int32_t CHECK_EXTENSION_PLY_LIMIT = 16;
+constexpr int32_t PV_EXTENSION_SCORE = 100000;   // slot 0 above this gets half a ply more
+constexpr int32_t REDUCTION_EXEMPT_SCORE = 90000;
+
+// 3. Repetition along the line: the same board at an earlier ply of the same
+// side to move. Returns 0 to go on, else the score of the node.
+int32_t repetition_score(int side, int32_t ply, uint64_t board_key) {
+  if (ply < 2) return 0;
+  const int8_t* hand = root_position.hands + 7 * side;
+  int repetitions = 0;
+  for (int32_t p = ply - 2; p >= 0; p -= 2) {
+    if (key_history[p] != board_key) continue;
+    const int8_t* then = position_stack[p].hands + 7 * side;
+    bool more = false, fewer = false;
+    for (int k = 0; k < 7; ++k) {
+      if (hand[k] > then[k]) more = true;
+      if (hand[k] < then[k]) fewer = true;
+    }
+    if (!more && !fewer)
+      ++repetitions;
+    else if (!fewer)
+      return REPETITION_VALUE;  // the same board with more in hand
+    else if (!more)
+      return -REPETITION_VALUE;
+  }
+  return repetitions >= 2 ? -REPETITION_VALUE : 0;
+}
+
+// 15.4 Late-move reduction from the move's success rate.
+int32_t reduction_for(int side, const Move& m, bool null_window) {
+  const int32_t h = history_index(side, root_position, m);
+  const int32_t a = history_good[h] + 1;
+  const int32_t b = 8 * history_tried[h] + 16;
+  if (null_window) {
+    if (reduction_ratio_1 * a < b) return 8;
+    if (reduction_ratio_2 * a < b) return 6;
+    if (reduction_ratio_3 * a < b) return 4;
+    if (reduction_ratio_4 * a < b) return 2;
+    return 0;
+  }
+  if (reduction_ratio_pv_1 * a < b) return 6;
+  if (reduction_ratio_pv_2 * a < b) return 4;
+  if (reduction_ratio_pv_3 * a < b) return 2;
+  return 0;
+}
+}  // namespace
+
+int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply, int32_t no_null) {
+  Position& pos = root_position;
+  const int32_t alpha0 = alpha;
+  // 1. Time check.
+  if (search_time_out()) return ABORT_SCORE;
+  // 2. The previous move captured this side's king.
+  if (std::abs(pos.board[pos.king_square[side]]) != OU) return KING_LOST_SCORE;
+  // 3. Repetition and hand dominance along the line.
+  const uint64_t board_key = pos.board_key;
+  if (const int32_t r = repetition_score(side, ply, board_key)) return r;
+  // 4.
+  key_history[ply] = board_key;
+  // 5. Mate-distance window.
+  const int32_t lo = ply - MATED_BASE;
+  if (alpha < lo) {
+    alpha = lo;
+    if (lo >= beta) {
+      current_moves[ply].from = MOVE_NONE;
+      return lo;
+    }
+  } else {
+    const int32_t hi = MATE_CEILING - ply;
+    if (hi <= alpha) return hi;
+  }
+  // 6. Horizon; past the last ply the per-ply state can hold, every node is one.
+  if ((in_check_flags[ply] == 0 && depth < ONE_PLY) || ply >= SEARCH_HORIZON_PLY)
+    return qsearch(side, alpha, beta, ply, 0);
+  // 7.
+  count_node();
+  const uint64_t key = position_key(pos);
+  // 8. Transposition table.
+  Move hm1, hm2;
+  int32_t tt_value;
+  if (tt_probe(key, side, alpha, beta, depth, &hm1, &hm2, &tt_value)) return tt_value;
+  // 9. The root computes its own check flag and evaluation.
+  if (ply == 0) {
+    in_check_flags[0] = find_attacker(side, pos, pos.king_square[side]) != -1 ? 1 : 0;
+    eval_stack[0] = evaluate_full(pos, ply_features_b[0], ply_features_w[0], &ply_feature_counts[0]) +
+                    king_area_value(pos);
+    eval_stack[1] = evaluate_full(pos, ply_features_b[1], ply_features_w[1], &ply_feature_counts[1]) +
+                    king_area_value(pos);
+  }
+  // 10.
+  bool evaluated = false;
+  int32_t e = 0;
+  const int chk = in_check_flags[ply];
+  // 11. Null move (never at the root, whose window is never null).
+  if (chk == 0 && depth >= 8 && (no_null & 1) == 0 && beta == alpha + 1 && ply > 0) {
+    e = evaluate_at_ply(side, ply);
+    evaluated = true;
+    if (e / 32 >= beta) {
+      const int32_t r = depth >= 28 ? depth - 16 : depth - 12;
+      in_check_flags[ply + 1] = 0;
+      current_moves[ply].from = MOVE_NONE;
+      position_stack[ply] = pos;
+      const int32_t v = -search(1 - side, -beta, 1 - beta, r, ply + 1, 1);
+      if (search_aborted()) return ABORT_SCORE;
+      if (v >= beta) {
+        if (r < ONE_PLY) tt_store(key, side, v, alpha0, beta, depth, Move{});
+        return v;
+      }
+    }
+  }
+  // 12. Generate.
+  Move* list = move_lists[ply];
+  const int n = chk ? generate_evasions(side, pos, list) : generate_moves(side, pos, list);
+  if (n == 0)
+    return ply > 0 && current_moves[ply - 1].from == -FU ? PAWN_DROP_MATE_SCORE : NO_MOVE_SCORE;
+  // 13. Score and order.
+  const int32_t previous_index =
+      ply > 0 ? history_index(1 - side, position_stack[ply - 1], current_moves[ply - 1]) : 0;
+  Move counter;
+  if (ply > 0) counter = counter_moves[previous_index];
+  if (!score_moves(side, ply, n, hm1, hm2, counter)) return KING_CAPTURE_SCORE;
+  select_two_best(list, n);
+  // 14. Prepare the loop.
+  bool first = true;
+  int32_t best = alpha - 1;
+  int best_index = -1;
+  if (!evaluated) {
+    if (ply == 0) {
+      e = eval_stack[0];
+      eval_stack[1] = eval_stack[0];
+    } else {
+      e = evaluate_at_ply(side, ply);
+    }
+  }
+  position_stack[ply] = pos;
+  const bool null_window = beta == alpha0 + 1;
+  // 15. Move loop.
+  for (int i = 0; i < n; ++i) {
+    // 15.1
+    if (i == 2) sort_moves(list + 2, n - 2);
+    const Move& m = list[i];
+    // 15.2
+    const int g = gives_check(side, pos, m);
+    in_check_flags[ply + 1] = static_cast<int8_t>(g);
+    // 15.3 New depth and extensions.
+    int32_t d = depth - ONE_PLY;
+    int32_t reduction = 0;
+    if (chk && ply < CHECK_EXTENSION_PLY_LIMIT)
+      d = depth;
+    else if (!chk && i == 0 && m.order_score > PV_EXTENSION_SCORE)
+      d = depth - 2;
+    // 15.4 Late-move reduction.
+    if (d >= ONE_PLY && !first && !chk && m.tactical == 0 && m.promote == 0 &&
+        m.order_score <= REDUCTION_EXEMPT_SCORE) {
+      reduction = reduction_for(side, m, null_window);
+      d -= reduction;
+    }
+    // 15.5 Pruning before the move (the estimate has no side effect, so it
+    // is computed only where the futility test needs it).
+    if (!chk && !g) {
+      if (d < 12) {
+        const int32_t t = d >= 8 ? alpha - futility_margin_1
+                          : d >= 4 ? alpha - futility_margin_2
+                                   : alpha;
+        if (estimate_move_value(e, pos, m) / 32 <= t) continue;
+      }
+      if (m.tactical == 0 && m.promote == 0 && null_window && d < 8 && m.see_value < 0) continue;
+    }
+    // 15.6
+    make_move(side, pos, m);
+    // 15.7 Pruning after the move.
+    if (!chk && !g) {
+      const int32_t u = -(evaluate_incremental(1 - side, pos, position_stack[ply], m,
+                                               eval_stack[ply + 1], &eval_stack[ply + 2],
+                                               ply_features_b[ply + 1], ply_features_w[ply + 1],
+                                               ply_feature_counts[ply + 1], ply_features_b[ply + 2],
+                                               ply_features_w[ply + 2], &ply_feature_counts[ply + 2]) /
+                          32);
+      if ((d < 4 && u <= alpha) || (d < 8 && u <= alpha - futility_margin_1) ||
+          (d < 12 && u <= alpha - futility_margin_2)) {
+        pos = position_stack[ply];
+        continue;
+      }
+    }
+    // 15.8 Legality.
+    if (leaves_king_attacked(side, m)) {
+      pos = position_stack[ply];
+      continue;
+    }
+    // 15.9
+    current_moves[ply] = m;
+    // 15.10 Search: full window first, then null windows with re-searches.
+    int32_t v;
+    if (first) {
+      v = -search(1 - side, -beta, -alpha, d, ply + 1, no_null);
+      first = false;
+    } else {
+      v = -search(1 - side, -alpha - 1, -alpha, d, ply + 1, no_null);
+      if (v > alpha && reduction != 0) {
+        d = depth - ONE_PLY;
+        v = -search(1 - side, -alpha - 1, -alpha, d, ply + 1, 1);
+      }
+      if (v > alpha && beta != alpha + 1) v = -search(1 - side, -beta, -alpha, d, ply + 1, 1);
+    }
+    // 15.11
+    pos = position_stack[ply];
+    if (search_aborted()) return ABORT_SCORE;
+    // 15.12 Beta cutoff.
+    if (v >= beta) {
+      if (!chk) history_update(side, position_stack[ply], ply, m, depth, i);
+      if (previous_index > 0 && (m.tactical != 0 || m.promote != 0) && m.see_value >= 0)
+        counter_moves[previous_index] = m;
+      if (!g && m.promote == 0 && (m.tactical == 0 || m.see_value < 0)) update_killers(ply, m, v);
+      tt_store(key, side, v, alpha0, beta, depth, m);
+      return v;
+    }
+    // 15.13 New best: the move and the child's line behind it.
+    if (v > alpha) {
+      best_index = i;
+      best = alpha = v;
+      pv_table[ply][0] = m;
+      if (ply + 1 < PV_LINE_LENGTH)
+        std::memcpy(&pv_table[ply][1], &pv_table[ply + 1][0],
+                    sizeof(Move) * static_cast<size_t>(PV_LINE_LENGTH - 1 - ply));
+      pv_table[ply + 1][0].from = MOVE_NONE;
+      if (ply == 0) report_root_move(m, v);
+    }
+  }
+  // 16. A fail-low node stores nothing.
+  if (best_index >= 0) {
+    if (!chk) history_update(side, position_stack[ply], ply, list[best_index], depth, n);
+    if (alpha != alpha0) tt_store(key, side, best, alpha0, beta, depth, list[best_index]);
+  }
+  return best;
+}

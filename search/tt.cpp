@@ -1,0 +1,55 @@
+#include "search/tt.h"
+
+#include "position/make_move.h"
+
+TTEntry transposition_table[2][TT_SLOTS];
+int32_t shash_hit = 0;
+
+void tt_clear() {
+  for (auto& table : transposition_table) {
+    for (TTEntry& e : table) {
+      e.key = 0;
+      e.value = 0;
+      e.stamp = 0;
+      e.depth = -1;
+    }
+  }
+}
+
+void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta, int32_t depth,
+              const Move& move) {
+  // 1. One slot per index; the slot's key plays no part in the rules below.
+  TTEntry& e = transposition_table[side][key & TT_MASK];
+  // 2. A same-ply slot keeps out shallower stores and repetition scores.
+  if (static_cast<int32_t>(e.stamp) == game_ply &&
+      (e.depth > depth || value == REPETITION_VALUE || value == -REPETITION_VALUE))
+    return;
+  // 3. Entry.
+  e.key = key;
+  e.depth = static_cast<int8_t>(depth);
+  e.value = value;
+  e.stamp = static_cast<int16_t>(game_ply);
+  // 4. Moves: a repeated best move erases the second one.
+  if (same_move(move, e.best_move)) {
+    e.second_move.from = MOVE_NONE;
+  } else {
+    e.second_move = e.best_move;
+    e.best_move = move;
+  }
+  // 5. Bound against the window passed in.
+  e.bound = value <= alpha ? BOUND_UPPER : value < beta ? BOUND_EXACT : BOUND_LOWER;
+}
+
+void tt_seed_line(int side, const Position& start, const Move* line) {
+  constexpr int MAX_SEEDED_MOVES = 16;
+  int n = 0;
+  while (n < MAX_SEEDED_MOVES && is_move(line[n])) ++n;
+  Position p = start;
+  int s = side;
+  for (int j = 0; j < n; ++j) {
+    tt_store(position_key(p), s, -INFINITE_SCORE, -INFINITE_SCORE + 1, INFINITE_SCORE, 4 * (n - j),
+             line[j]);
+    make_move(s, p, line[j]);
+    s = 1 - s;
+  }
+}
