@@ -69,6 +69,15 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   return true;
 }
 
+void record_cutoff(int side, int ply, const Move& m, int index, int in_check, int gives_check,
+                   int32_t depth, int32_t previous_index, int32_t score) {
+  if (!in_check) history_update(side, position_stack[ply], ply, m, depth, index);
+  if (previous_index > 0 && (m.tactical != 0 || m.promote != 0) && m.see_value >= 0)
+    counter_moves[previous_index] = m;
+  if (!gives_check && m.promote == 0 && (m.tactical == 0 || m.see_value < 0))
+    update_killers(ply, m, score);
+}
+
 void select_two_best(Move* list, int n) {
   int32_t best_score = -INFINITE_SCORE, second_score = -INFINITE_SCORE;
   int best = 0, second = -1;

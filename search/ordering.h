@@ -16,6 +16,15 @@
 // Returns false as soon as a move captures a king (the rest stay unscored).
 bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm);
 
+// Learns from a beta cutoff by m, slot `index` of move_lists[ply], scoring
+// `score` in a node of `depth` (in_check: the node's side is in check;
+// gives_check: m gives check; previous_index: history index of the previous
+// move, 0 at the root). History when not in check; the counter move for a
+// capture, killer or promotion that does not lose material; the killers for
+// a quiet or losing move that neither checks nor promotes.
+void record_cutoff(int side, int ply, const Move& m, int index, int in_check, int gives_check,
+                   int32_t depth, int32_t previous_index, int32_t score);
+
 // Moves the highest order_score to slot 0 and the second highest to slot 1
 // (ties keep the earlier move). With one move there is no second.
 void select_two_best(Move* list, int n);

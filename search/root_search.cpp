@@ -39,7 +39,8 @@ void prepare_lines() {
     std::memmove(&pv_table[row][0], &pv_table[row][2], sizeof(Move) * SHIFTED_ROWS);
 }
 
-// 5.8 Stop when one move made more than 80 % of the improvements.
+}  // namespace
+
 bool best_move_is_stable(const Move& best) {
   int32_t sum = 0, hits = 0;
   for (int k = 0; k < root_candidate_count; ++k) {
@@ -49,7 +50,6 @@ bool best_move_is_stable(const Move& best) {
   if (sum == 0) return false;
   return static_cast<double>(hits) / static_cast<double>(sum) > STABLE_SHARE;
 }
-}  // namespace
 
 int32_t root_search(int side, int32_t max_depth) {
   // 1-3.

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "position/move.h"
+
 extern int32_t first_search_flag;  // 1 at program start: the first root search empties the lines
 
 // Searches the root position for `side` to move in iterations of 3, 4, 5 ...
@@ -13,3 +15,7 @@ extern int32_t first_search_flag;  // 1 at program start: the first root search 
 // and returns its score for `side` (-99999999 when none).
 int32_t root_search(int side, int32_t max_depth);
 
+
+// True when `best` made more than 80 % of the improvements counted in the
+// root-move statistics (never when none were counted).
+bool best_move_is_stable(const Move& best);

@@ -227,10 +227,7 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
     if (search_aborted()) return ABORT_SCORE;
     // 15.12 Beta cutoff.
     if (v >= beta) {
-      if (!chk) history_update(side, position_stack[ply], ply, m, depth, i);
-      if (previous_index > 0 && (m.tactical != 0 || m.promote != 0) && m.see_value >= 0)
-        counter_moves[previous_index] = m;
-      if (!g && m.promote == 0 && (m.tactical == 0 || m.see_value < 0)) update_killers(ply, m, v);
+      record_cutoff(side, ply, m, i, chk, g, depth, previous_index, v);
       tt_store(key, side, v, alpha0, beta, depth, m);
       return v;
     }

@@ -1,0 +1,330 @@
+#include "search/ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "movegen/exchange.h"
+#include "movegen/geometry.h"
+#include "movegen/moves.h"
+#include "search/ply_state.h"
+#include "search/scores.h"
+#include "tests/support/test_keys.h"
+#include "tests/support/test_positions.h"
+
+namespace {
+Move board_move(int from, int to, bool promote = false) {
+  Move m;
+  m.from = static_cast<int8_t>(from);
+  m.to = static_cast<int8_t>(to);
+  m.promote = promote ? 1 : 0;
+  return m;
+}
+
+Move drop(int type, int to) {
+  Move m;
+  m.from = static_cast<int8_t>(-type);
+  m.to = static_cast<int8_t>(to);
+  return m;
+}
+
+Position empty_position() {
+  Position p;
+  std::memset(&p, 0, sizeof p);
+  return p;
+}
+
+TEST(HistoryIndex, FollowsTheBlockLayout) {
+  Position p = empty_position();
+  p.board[75] = KI;
+  p.board[80] = -RY;
+  EXPECT_EQ(history_index(BLACK, p, drop(FU, 40)), 4009);
+  EXPECT_EQ(history_index(WHITE, p, drop(HI, 0)), 8103);
+  EXPECT_EQ(history_index(BLACK, p, board_move(75, 66)), 168685);
+  // The largest index: a WHITE dragon with the promote flag set, square 80 to 80.
+  EXPECT_EQ(history_index(WHITE, p, board_move(80, 80, true)), 485990);
+  EXPECT_LT(485990, HISTORY_SIZE);
+  // The null move (from = MOVE_NONE) falls in the drop block with last digits 00.
+  Move none;
+  none.to = 80;
+  EXPECT_EQ(history_index(WHITE, p, none), (81 + 80) * 100);
+}
+
+class HistoryUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(history_good, 0, sizeof history_good);
+    std::memset(history_tried, 0, sizeof history_tried);
+    p_ = empty_position();
+    p_.board[60] = GI;
+    p_.board[61] = KI;
+    p_.board[62] = FU;
+    // 0 quiet, 1 tactical, 2 promoting, 3 quiet, 4 quiet
+    Move* list = move_lists[PLY];
+    list[0] = board_move(60, 51);
+    list[1] = board_move(61, 52);
+    list[1].tactical = 1;
+    list[2] = board_move(60, 51, true);
+    list[3] = board_move(61, 53);
+    list[4] = board_move(62, 53);
+  }
+  int32_t h(int i) const { return history_index(BLACK, p_, move_lists[PLY][i]); }
+
+  static constexpr int PLY = 3;
+  Position p_;
+};
+
+TEST_F(HistoryUpdate, CutoffCountsTheMovesBeforeItAndTheGoodMoveOnce) {
+  history_update(BLACK, p_, PLY, move_lists[PLY][3], 12, 3);
+  EXPECT_EQ(history_tried[h(0)], 12);
+  EXPECT_EQ(history_good[h(0)], 0);
+  EXPECT_EQ(history_tried[h(1)], 0);  // tactical
+  EXPECT_EQ(history_tried[h(2)], 0);  // promoting
+  EXPECT_EQ(history_tried[h(3)], 12);
+  EXPECT_EQ(history_good[h(3)], 12);
+  EXPECT_EQ(history_tried[h(4)], 0);  // after the cutting move
+}
+
+TEST_F(HistoryUpdate, BestMoveInsideTheListIsTriedOnce) {
+  history_update(BLACK, p_, PLY, move_lists[PLY][0], -4, 5);  // negative depth counts 1
+  EXPECT_EQ(history_tried[h(0)], 1);
+  EXPECT_EQ(history_good[h(0)], 1);
+  EXPECT_EQ(history_tried[h(3)], 1);
+  EXPECT_EQ(history_tried[h(4)], 1);
+  EXPECT_EQ(history_good[h(4)], 0);
+}
+
+TEST_F(HistoryUpdate, TacticalOrPromotingGoodMoveLearnsNothing) {
+  history_update(BLACK, p_, PLY, move_lists[PLY][1], 12, 5);
+  history_update(BLACK, p_, PLY, move_lists[PLY][2], 12, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(history_tried[h(i)], 0) << i;
+}
+
+TEST_F(HistoryUpdate, PassingTenThousandTriesHalvesBothCounts) {
+  history_tried[h(0)] = 9997;
+  history_good[h(0)] = 101;
+  history_tried[h(4)] = 9996;  // the good move: the limit is not applied to it
+  history_update(BLACK, p_, PLY, move_lists[PLY][4], 4, 1);
+  EXPECT_EQ(history_tried[h(0)], 5000);
+  EXPECT_EQ(history_good[h(0)], 50);
+  EXPECT_EQ(history_tried[h(4)], 10000);
+  history_update(BLACK, p_, PLY, move_lists[PLY][4], 8, 1);
+  EXPECT_EQ(history_tried[h(4)], 10008);
+  EXPECT_EQ(history_tried[h(0)], 5008);
+}
+
+TEST(HistoryAgeing, FirstPreparationZeroesLaterOnesDivideBy1024) {
+  history_good[7] = 2047;
+  history_tried[7] = 5000;
+  history_reset_flag = 1;
+  prepare_history();
+  EXPECT_EQ(history_good[7], 0);
+  EXPECT_EQ(history_reset_flag, 0);
+  history_good[7] = 2047;
+  history_tried[7] = 1023;
+  prepare_history();
+  EXPECT_EQ(history_good[7], 1);
+  EXPECT_EQ(history_tried[7], 0);
+}
+
+TEST(Killers, LatestFirstAndNoDuplicate) {
+  clear_killers();
+  EXPECT_EQ(killer_moves[0][47].from, MOVE_NONE);
+  EXPECT_EQ(killer_moves[1][0].order_score, -INFINITE_SCORE);
+  update_killers(5, board_move(60, 51), 40);
+  update_killers(5, board_move(61, 52), 70);
+  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
+  EXPECT_EQ(killer_moves[0][5].order_score, 70);
+  EXPECT_TRUE(same_move(killer_moves[1][5], board_move(60, 51)));
+  EXPECT_EQ(killer_moves[1][5].order_score, 40);
+  update_killers(5, board_move(61, 52), 90);  // the first killer again
+  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
+  EXPECT_EQ(killer_moves[0][5].order_score, 90);
+  EXPECT_EQ(killer_moves[1][5].from, MOVE_NONE);
+  EXPECT_EQ(killer_moves[0][4].from, MOVE_NONE);
+}
+
+TEST(RootCandidates, CountHitsAndStopAddingWhenFull) {
+  clear_root_candidates();
+  record_root_candidate(board_move(56, 47));
+  record_root_candidate(board_move(56, 47));
+  record_root_candidate(drop(KI, 47));
+  EXPECT_EQ(root_candidate_count, 2);
+  EXPECT_EQ(root_candidate_hits[0], 2);
+  EXPECT_EQ(root_candidate_bonus(board_move(56, 47)), 200);
+  EXPECT_EQ(root_candidate_bonus(board_move(56, 47, true)), 0);
+  for (int to = 0; to < 60; ++to) record_root_candidate(drop(FU, to));
+  EXPECT_EQ(root_candidate_count, MAX_ROOT_CANDIDATES);
+  EXPECT_EQ(root_candidate_bonus(drop(FU, 45)), 100);  // the 48th move
+  EXPECT_EQ(root_candidate_bonus(drop(FU, 46)), 0);    // not entered
+  record_root_candidate(board_move(56, 47));
+  EXPECT_EQ(root_candidate_hits[0], 3);  // known moves still count
+  clear_root_candidates();
+  EXPECT_EQ(root_candidate_count, 0);
+  EXPECT_EQ(root_candidate_hits[0], 0);
+  EXPECT_EQ(root_candidates[47].from, MOVE_NONE);
+}
+
+class MoveScoring : public ::testing::Test {
+ protected:
+  static constexpr int PLY = 1;
+  void SetUp() override {
+    use_default_test_keys();
+    init_geometry();
+    // WHITE: king 5a, gold 6d guarding the pawn on 5e, loose pawn on 1e.
+    // BLACK: king 5i, rook 5h, lance 1i, a gold in hand.
+    root_position = position_from_sfen("4k4/9/9/3g5/4p3p/9/9/4R4/4K3L b G 1");
+    std::memset(history_good, 0, sizeof history_good);
+    std::memset(history_tried, 0, sizeof history_tried);
+    clear_killers();
+    pv_table[PLY][0].from = MOVE_NONE;
+    n_ = generate_moves(BLACK, root_position, move_lists[PLY]);
+  }
+  // The scored copy of m in the list.
+  const Move& find(const Move& m) const {
+    for (int i = 0; i < n_; ++i)
+      if (same_move(move_lists[PLY][i], m)) return move_lists[PLY][i];
+    ADD_FAILURE() << "move not generated";
+    return move_lists[PLY][0];
+  }
+  int32_t see(const Move& m) { return static_exchange(BLACK, root_position, m); }
+  void set_history(const Move& m, uint16_t good, uint16_t tried) {
+    const int32_t h = history_index(BLACK, root_position, m);
+    history_good[h] = good;
+    history_tried[h] = tried;
+  }
+  bool score(const Move& hm1, const Move& hm2, const Move& cm) {
+    return score_moves(BLACK, PLY, n_, hm1, hm2, cm);
+  }
+
+  int n_ = 0;
+  const Move none_;
+  const Move rook_takes_guarded_pawn = board_move(67, 40);
+  const Move lance_takes_loose_pawn = board_move(80, 44);
+  const Move rook_to_attacked_square = board_move(67, 49);
+  const Move gold_drop_5b = drop(KI, 13);
+  const Move gold_drop_4b = drop(KI, 14);
+  const Move gold_drop_6b = drop(KI, 12);
+  const Move king_step = board_move(76, 77);
+};
+
+TEST_F(MoveScoring, TacticalPathForCapturesAndKillers) {
+  ASSERT_GT(n_, 0);
+  set_history(rook_takes_guarded_pawn, 10, 4);  // bonus 10 x 3000 / 5 = 6000
+  set_history(lance_takes_loose_pawn, 10, 4);
+  set_history(rook_to_attacked_square, 1, 2);  // bonus 1000
+  update_killers(PLY, rook_to_attacked_square, 55);
+  const int32_t s_guarded = see(rook_takes_guarded_pawn);
+  const int32_t s_loose = see(lance_takes_loose_pawn);
+  const int32_t s_killer = see(rook_to_attacked_square);
+  ASSERT_LT(s_guarded, 0);
+  ASSERT_GE(s_loose, 0);
+  ASSERT_LT(s_killer, 0);
+  ASSERT_TRUE(score(none_, none_, none_));
+
+  const Move& guarded = find(rook_takes_guarded_pawn);
+  EXPECT_EQ(guarded.tactical, 1);
+  EXPECT_EQ(guarded.see_value, s_guarded);
+  EXPECT_EQ(guarded.order_score, s_guarded + 12000 - 6000 + 6000);
+  const Move& loose = find(lance_takes_loose_pawn);
+  EXPECT_EQ(loose.tactical, 1);
+  EXPECT_EQ(loose.order_score, s_loose + 12000);  // no history for a winning capture
+  const Move& killer = find(rook_to_attacked_square);
+  EXPECT_EQ(killer.tactical, 1);
+  EXPECT_EQ(killer.order_score, s_killer + 12000 - 6000 + 3000 + 1000);
+}
+
+TEST_F(MoveScoring, QuietPathAndTheBaseScores) {
+  set_history(king_step, 3, 8);  // bonus 3 x 3000 / 9 = 1000
+  pv_table[PLY][0] = gold_drop_5b;
+  ASSERT_TRUE(score(gold_drop_4b, gold_drop_6b, none_));
+  const Move& step = find(king_step);
+  EXPECT_EQ(step.tactical, 0);
+  EXPECT_EQ(step.see_value, see(king_step));
+  EXPECT_EQ(step.order_score, 1000 + see(king_step));
+  EXPECT_EQ(find(gold_drop_5b).order_score, 120000 + see(gold_drop_5b));
+  EXPECT_EQ(find(gold_drop_4b).order_score, 13000 + see(gold_drop_4b));
+  EXPECT_EQ(find(gold_drop_6b).order_score, 12000 + see(gold_drop_6b));
+  // The counter move replaces even the previous best's score.
+  ASSERT_TRUE(score(gold_drop_4b, gold_drop_6b, gold_drop_5b));
+  EXPECT_EQ(find(gold_drop_5b).order_score, 10000 + see(gold_drop_5b));
+}
+
+TEST_F(MoveScoring, RootMovesGetTheirHitBonus) {
+  clear_root_candidates();
+  record_root_candidate(king_step);
+  record_root_candidate(king_step);
+  n_ = generate_moves(BLACK, root_position, move_lists[0]);
+  pv_table[0][0].from = MOVE_NONE;
+  ASSERT_TRUE(score_moves(BLACK, 0, n_, none_, none_, none_));
+  for (int i = 0; i < n_; ++i)
+    if (same_move(move_lists[0][i], king_step))
+      EXPECT_EQ(move_lists[0][i].order_score, 200 + see(king_step));
+  clear_root_candidates();
+}
+
+TEST_F(MoveScoring, KingCaptureEndsTheScoring) {
+  // BLACK's rook on 5h sees the WHITE king on 5c.
+  root_position = position_from_sfen("9/9/4k4/9/9/9/9/4R4/4K4 b - 1");
+  n_ = generate_moves(BLACK, root_position, move_lists[PLY]);
+  EXPECT_FALSE(score(none_, none_, none_));
+}
+
+// Moves scored by `order_score`, identified by their list index kept in see_value.
+std::vector<Move> scored(const std::vector<int>& scores) {
+  std::vector<Move> list;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    Move m = board_move(0, 1);
+    m.order_score = scores[i];
+    m.see_value = static_cast<int16_t>(i);
+    list.push_back(m);
+  }
+  return list;
+}
+
+std::vector<int> ids(const std::vector<Move>& list) {
+  std::vector<int> out;
+  for (const Move& m : list) out.push_back(m.see_value);
+  return out;
+}
+
+TEST(MoveSelection, TwoBestBySingleScan) {
+  const struct {
+    std::vector<int> scores;
+    std::vector<int> order;
+  } cases[] = {
+      {{5}, {0}},
+      {{1, 9}, {1, 0}},
+      {{3, 8, 5}, {1, 2, 0}},
+      {{5, 8, 1}, {1, 0, 2}},
+      {{5, 1, 8}, {2, 0, 1}},     // the second best was in slot 0
+      {{9, 1, 9}, {0, 2, 1}},     // ties keep the earlier move
+      {{4, 4, 4}, {0, 1, 2}},
+      {{0, 7, 2, 7, 6}, {1, 3, 2, 0, 4}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Move> list = scored(c.scores);
+    select_two_best(list.data(), static_cast<int>(list.size()));
+    EXPECT_EQ(ids(list), c.order) << ::testing::PrintToString(c.scores);
+  }
+}
+
+TEST(MoveSelection, SortIsDescendingAndKeepsEqualScoresInListOrder) {
+  for (int n : {0, 1, 2, 7, 24, 25, 100, 600}) {
+    std::vector<int> scores;
+    uint32_t state = 12345;
+    for (int i = 0; i < n; ++i) {
+      state = state * 1103515245u + 12345u;
+      scores.push_back(static_cast<int>((state >> 16) % 13) - 6);
+    }
+    std::vector<Move> list = scored(scores);
+    std::vector<Move> expected = list;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Move& a, const Move& b) { return a.order_score > b.order_score; });
+    sort_moves(list.data(), n);
+    EXPECT_EQ(ids(list), ids(expected)) << "n " << n;
+  }
+}
+}  // namespace
