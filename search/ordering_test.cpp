@@ -259,9 +259,11 @@ TEST_F(MoveScoring, RootMovesGetTheirHitBonus) {
   n_ = generate_moves(BLACK, root_position, move_lists[0]);
   pv_table[0][0].from = MOVE_NONE;
   ASSERT_TRUE(score_moves(BLACK, 0, n_, none_, none_, none_));
-  for (int i = 0; i < n_; ++i)
-    if (same_move(move_lists[0][i], king_step))
+  for (int i = 0; i < n_; ++i) {
+    if (same_move(move_lists[0][i], king_step)) {
       EXPECT_EQ(move_lists[0][i].order_score, 200 + see(king_step));
+    }
+  }
   clear_root_candidates();
 }
 
