@@ -12,24 +12,10 @@
 #include "search/ply_state.h"
 #include "search/scores.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 
 namespace {
-Move board_move(int from, int to, bool promote = false) {
-  Move m;
-  m.from = static_cast<int8_t>(from);
-  m.to = static_cast<int8_t>(to);
-  m.promote = promote ? 1 : 0;
-  return m;
-}
-
-Move drop(int type, int to) {
-  Move m;
-  m.from = static_cast<int8_t>(-type);
-  m.to = static_cast<int8_t>(to);
-  return m;
-}
-
 Position empty_position() {
   Position p;
   std::memset(&p, 0, sizeof p);
@@ -40,8 +26,8 @@ TEST(HistoryIndex, FollowsTheBlockLayout) {
   Position p = empty_position();
   p.board[75] = KI;
   p.board[80] = -RY;
-  EXPECT_EQ(history_index(BLACK, p, drop(FU, 40)), 4009);
-  EXPECT_EQ(history_index(WHITE, p, drop(HI, 0)), 8103);
+  EXPECT_EQ(history_index(BLACK, p, drop_move(FU, 40)), 4009);
+  EXPECT_EQ(history_index(WHITE, p, drop_move(HI, 0)), 8103);
   EXPECT_EQ(history_index(BLACK, p, board_move(75, 66)), 168685);
   // The largest index: a WHITE dragon with the promote flag set, square 80 to 80.
   EXPECT_EQ(history_index(WHITE, p, board_move(80, 80, true)), 485990);
@@ -150,15 +136,15 @@ TEST(RootCandidates, CountHitsAndStopAddingWhenFull) {
   clear_root_candidates();
   record_root_candidate(board_move(56, 47));
   record_root_candidate(board_move(56, 47));
-  record_root_candidate(drop(KI, 47));
+  record_root_candidate(drop_move(KI, 47));
   EXPECT_EQ(root_candidate_count, 2);
   EXPECT_EQ(root_candidate_hits[0], 2);
   EXPECT_EQ(root_candidate_bonus(board_move(56, 47)), 200);
   EXPECT_EQ(root_candidate_bonus(board_move(56, 47, true)), 0);
-  for (int to = 0; to < 60; ++to) record_root_candidate(drop(FU, to));
+  for (int to = 0; to < 60; ++to) record_root_candidate(drop_move(FU, to));
   EXPECT_EQ(root_candidate_count, MAX_ROOT_CANDIDATES);
-  EXPECT_EQ(root_candidate_bonus(drop(FU, 45)), 100);  // the 48th move
-  EXPECT_EQ(root_candidate_bonus(drop(FU, 46)), 0);    // not entered
+  EXPECT_EQ(root_candidate_bonus(drop_move(FU, 45)), 100);  // the 48th move
+  EXPECT_EQ(root_candidate_bonus(drop_move(FU, 46)), 0);    // not entered
   record_root_candidate(board_move(56, 47));
   EXPECT_EQ(root_candidate_hits[0], 3);  // known moves still count
   clear_root_candidates();
@@ -204,9 +190,9 @@ class MoveScoring : public ::testing::Test {
   const Move rook_takes_guarded_pawn = board_move(67, 40);
   const Move lance_takes_loose_pawn = board_move(80, 44);
   const Move rook_to_attacked_square = board_move(67, 49);
-  const Move gold_drop_5b = drop(KI, 13);
-  const Move gold_drop_4b = drop(KI, 14);
-  const Move gold_drop_6b = drop(KI, 12);
+  const Move gold_drop_5b = drop_move(KI, 13);
+  const Move gold_drop_4b = drop_move(KI, 14);
+  const Move gold_drop_6b = drop_move(KI, 12);
   const Move king_step = board_move(76, 77);
 };
 

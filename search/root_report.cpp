@@ -1,10 +1,10 @@
 #include "search/root_report.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "position/move_text.h"
 #include "search/control.h"
+#include "search/line_text.h"
 #include "search/ply_state.h"
 #include "search/root_moves.h"
 #include "search/scores.h"
@@ -18,17 +18,7 @@ void report_root_move(const Move& m, int32_t v) {
   constexpr int STATISTICS_DEPTH = 5;
   // 1. Line text: at most 16 moves of at most 7 characters and a "-" each.
   char line[REPORTED_MOVES * 8 + 1];
-  size_t length = 0;
-  line[0] = '\0';
-  for (int j = 0; j < REPORTED_MOVES && is_move(pv_table[0][j]); ++j) {
-    const char* text = move_to_csa(pv_table[0][j]);
-    const size_t n = std::strlen(text);
-    if (length + n + 2 > sizeof line) break;
-    std::memcpy(line + length, text, n);
-    length += n;
-    line[length++] = '-';
-    line[length] = '\0';
-  }
+  line_text(line, sizeof line, pv_table[0], REPORTED_MOVES, move_to_csa, '-');
   // 2.
   root_score = v;
   root_best_move = pv_table[0][0];

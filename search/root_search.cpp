@@ -7,6 +7,7 @@
 #include "position/move_text.h"
 #include "search/clock.h"
 #include "search/control.h"
+#include "search/line_text.h"
 #include "search/ordering.h"
 #include "search/ply_state.h"
 #include "search/root_report.h"
@@ -91,17 +92,7 @@ int32_t root_search(int side, int32_t max_depth) {
   }
   // 6. Line text: at most 32 moves, each followed by a blank.
   char line[1024];
-  size_t length = 0;
-  line[0] = '\0';
-  for (int j = 0; j < PV_LINE_LENGTH && is_move(pv_table[0][j]); ++j) {
-    const char* text = move_to_usi(pv_table[0][j]);
-    const size_t n = std::strlen(text);
-    if (length + n + 2 > sizeof line) break;
-    std::memcpy(line + length, text, n);
-    length += n;
-    line[length++] = ' ';
-    line[length] = '\0';
-  }
+  line_text(line, sizeof line, pv_table[0], PV_LINE_LENGTH, move_to_usi, ' ');
   // 7. Final report and statistics line.
   if (info_output) {
     std::printf("info depth %d score cp %d nodes %d ", iteration_depth, result, node_count);

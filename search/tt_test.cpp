@@ -4,16 +4,9 @@
 
 #include "position/make_move.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_moves.h"
 
 namespace {
-Move board_move(int from, int to, bool promote = false) {
-  Move m;
-  m.from = static_cast<int8_t>(from);
-  m.to = static_cast<int8_t>(to);
-  m.promote = promote ? 1 : 0;
-  return m;
-}
-
 class TranspositionTable : public ::testing::Test {
  protected:
   void SetUp() override {
