@@ -22,12 +22,16 @@ best() { sort -g | head -1; }
 dd_ms=$(for _ in $(seq "$RUNS"); do
   dd if="$WORK/fv.bin" of=/dev/null bs=16M 2>&1 | awk '/copied/ { print $(NF-3) * 1000 }'
 done | best)
-load_ms=$(for _ in $(seq "$RUNS"); do
-  "$TOOLS" eval --bench --fv "$WORK/fv.bin" --keys "$WORK/hashv.bin" | awk '$1 == "load_ms" { print $2 }'
-done | best)
+for _ in $(seq "$RUNS"); do
+  "$TOOLS" eval --bench --fv "$WORK/fv.bin" --keys "$WORK/hashv.bin"
+done >"$WORK/load.txt"
+load_ms=$(awk '$1 == "load_ms" { print $2 }' "$WORK/load.txt" | best)
+touch_ms=$(awk '$1 == "first_touch_ms_of_the_tables" { print $2 }' "$WORK/load.txt" | best)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 echo "weight file: $(stat -c %s "$WORK/fv.bin") bytes, best of $RUNS runs"
-echo "sequential read (dd bs=16M): ${dd_ms} ms"
-echo "load_evaluation:             ${load_ms} ms (ratio $(awk -v a="$load_ms" -v b="$dd_ms" 'BEGIN { printf "%.1f", a / b }'))"
+echo "sequential read (dd bs=16M):        ${dd_ms} ms"
+echo "load_evaluation:                    ${load_ms} ms (x$(ratio "$load_ms" "$dd_ms") of dd)"
+echo "first touch of the tables' memory:  ${touch_ms} ms (x$(ratio "$touch_ms" "$dd_ms") of dd; the floor of any load)"
 
 if [ -x "$ENGINE" ] && command -v /usr/bin/time >/dev/null; then
   engine_kb=$(cd "$WORK" && { printf 'usi\nisready\nquit\n' | /usr/bin/time -f '%M' "$ENGINE" >/dev/null 2>"$WORK/engine.err" || true; } && tail -1 "$WORK/engine.err")
