@@ -6,8 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <string_view>
 
+#include "bench/csa_game.h"
+#include "bench/usi_games.h"
 #include "eval/evaluate.h"
 #include "eval/feature_lists.h"
 #include "eval/incremental.h"
@@ -16,7 +17,6 @@
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/position.h"
-#include "usi/usi_move.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -34,76 +34,40 @@ struct Step {
 };
 using Game = std::vector<Step>;
 
-// "+7776FU" / "-0055KA": the move to `Position p` for `side`; false if not a move line.
-bool decode_csa_move(std::string_view line, int side, const Position& p, Move* out) {
-  static const char* const NAMES[15] = {"",   "FU", "KY", "KE", "GI", "KI", "KA", "HI",
-                                        "OU", "TO", "NY", "NK", "NG", "UM", "RY"};
-  if (line.size() < 7 || (line[0] != '+' && line[0] != '-')) return false;
-  for (int i = 1; i <= 4; ++i)
-    if (line[i] < '0' || line[i] > '9') return false;
-  int type = 0;
-  for (int t = 1; t <= 14; ++t)
-    if (line.substr(5, 2) == NAMES[t]) type = t;
-  if (type == 0) return false;
-  Move m;
-  m.to = static_cast<int8_t>(make_square(line[3] - '0', line[4] - '0'));
-  if (line[1] == '0') {
-    m.from = static_cast<int8_t>(-type);
-  } else {
-    m.from = static_cast<int8_t>(make_square(line[1] - '0', line[2] - '0'));
-    m.piece = p.board[m.from];
-    m.promote = (p.board[m.from] > 0 ? p.board[m.from] : -p.board[m.from]) != type;
-  }
-  if (!is_legal_move(side, p, m)) return false;
-  *out = m;
-  return true;
-}
-
+// The games of `path` as steps; perft.txt-style lines keep their moves after the last tab.
 bool read_games(const std::string& path, std::vector<Game>* games) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "eval: cannot open %s\n", path.c_str());
     return false;
   }
-  const bool csa = path.size() > 4 && path.compare(path.size() - 4, 4, ".csa") == 0;
-  auto start = [](Game& g, Position& p, int& side) {
-    g.clear();
-    set_start_position(p);
-    side = BLACK;
-  };
-  auto play = [](Game& g, Position& p, int& side, const Move& m) {
-    Step s;
-    s.previous = p;
-    make_move(side, p, m);
-    side = 1 - side;
-    s.position = p;
-    s.m = m;
-    s.side = side;
-    g.push_back(s);
-  };
-  Game game;
-  Position p;
-  int side;
-  std::string line;
-  if (csa) {
-    start(game, p, side);
-    while (std::getline(in, line)) {
-      Move m;
-      if (decode_csa_move(line, side, p, &m)) play(game, p, side, m);
-    }
-    games->push_back(game);
-    return true;
+  std::ostringstream text;
+  std::vector<GameRecord> records;
+  std::vector<std::string> notes;
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".csa") == 0) {
+    text << in.rdbuf();
+    records = read_csa_games(text.str(), &notes);
+  } else {
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') text << line.substr(line.rfind('\t') + 1) << '\n';
+    records = read_usi_games(text.str(), &notes);
   }
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    start(game, p, side);
-    std::istringstream words(line.substr(line.rfind('\t') + 1));
-    for (std::string w; words >> w;) {
-      Move m;
-      if (!decode_usi_move(w, side, p, &m) || !is_legal_move(side, p, m)) break;
-      play(game, p, side, m);
+  for (const GameRecord& record : records) {
+    Game g;
+    Position p;
+    set_start_position(p);
+    int side = BLACK;
+    for (const Move& m : record.moves) {
+      Step s;
+      s.previous = p;
+      make_move(side, p, m);
+      side = 1 - side;
+      s.position = p;
+      s.m = m;
+      s.side = side;
+      g.push_back(s);
     }
-    games->push_back(game);
+    games->push_back(g);
   }
   return true;
 }
