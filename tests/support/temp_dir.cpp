@@ -15,7 +15,8 @@ TempDir::TempDir() {
   static const unsigned long long run_id =
       std::random_device{}() ^
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  name += "-" + std::to_string(run_id);
+  name += '-';
+  name += std::to_string(run_id);
   dir_ = std::filesystem::temp_directory_path() / name;
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
