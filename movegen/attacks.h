@@ -15,3 +15,7 @@ int find_attacker(int side, const Position& p, int sq);
 // line is listed twice: as a step cell and as its ray). `out` has room for 32 entries
 // (at most 18 are written). Returns the number written, 0 when none attacks.
 int collect_attackers(int side, const Position& p, int sq, int16_t* out);
+
+// The square of the enemy slider that attacks `sq` along ray `dir` (a RayDirection seen
+// from sq), or -1: the first occupied cell of the ray, when it is such a slider.
+int ray_attacker(int side, const Position& p, int sq, int dir);

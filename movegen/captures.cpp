@@ -1,17 +1,16 @@
 #include "movegen/captures.h"
 
+#include "movegen/board_scan.h"
 #include "movegen/piece_moves.h"
 
 namespace {
 template <int SIDE>
 int captures_of(const Position& p, Move* list) {
   int n = 0;
-  for (int sq = 0; sq < 81; ++sq) {
-    int code = p.board[sq];
-    int type = SIDE == BLACK ? code : -code;
-    if (type <= 0) continue;
+  board_scan::for_each_own<SIDE>(p, [&](int sq) {
+    const int type = SIDE == BLACK ? p.board[sq] : -p.board[sq];
     n += piece_moves::piece_guarded<SIDE, true>(p, type, sq, list + n, MAX_MOVES - n);
-  }
+  });
   return n;
 }
 }  // namespace

@@ -70,6 +70,7 @@ SquareList step_targets[2][STEP_KINDS][81];
 uint8_t step_attack[2][16][81][81];
 uint8_t promotion_rule[2][16][81];
 SquareList near_squares[2][81];
+uint16_t near_attack_types[2][81][16];
 uint8_t line_relation[2][81][81];
 SquareList rays[8][81];
 
@@ -123,6 +124,20 @@ void init_geometry() {
       int knight_row = side == BLACK ? row - 2 : row + 2;
       if (on_board(knight_row, column + 1)) append(list, knight_row * 9 + column + 1);
       if (on_board(knight_row, column - 1)) append(list, knight_row * 9 + column - 1);
+    }
+
+  // 4b. The same cells as type masks (derived from step_attack).
+  for (int side = 0; side < 2; ++side)
+    for (int sq = 0; sq < 81; ++sq) {
+      const SquareList& list = near_squares[side][sq];
+      for (int i = 0; i < 16; ++i) {
+        uint16_t mask = 0;
+        if (i < list.count)
+          for (int type = 0; type < 16; ++type)
+            if (step_attack[side][type][sq][list.squares[i]])
+              mask |= static_cast<uint16_t>(1 << type);
+        near_attack_types[side][sq][i] = mask;
+      }
     }
 
   // 5. Line relation.

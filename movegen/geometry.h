@@ -41,6 +41,10 @@ extern uint8_t promotion_rule[2][16][81];
 // Cells from which a piece of the opponent of side can reach the square in one step:
 // the 3x3 block row by row (square included), then the two knight cells, column+1 first.
 extern SquareList near_squares[2][81];
+// The step attackers of near_squares in one record per square, for the attack tests:
+// bit t of entry i is step_attack[side][t][sq][near_squares[side][sq].squares[i]], so a
+// piece of type t of the opponent of side on that cell reaches sq in one step.
+extern uint16_t near_attack_types[2][81][16];
 // Line kind of f seen from e for side: 1 same column with f ahead, 2 same column with f
 // behind or same row, 4 common diagonal, 0 equal squares or no common line.
 extern uint8_t line_relation[2][81][81];

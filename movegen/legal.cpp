@@ -5,11 +5,23 @@
 #include "movegen/geometry.h"
 #include "movegen/moves.h"
 
+namespace {
+// The ray direction from square a toward square b, which share a line.
+inline int direction_toward(int a, int b) {
+  const int dr = (b / 9 > a / 9) - (b / 9 < a / 9);
+  const int dc = (b % 9 > a % 9) - (b % 9 < a % 9);
+  // Indexed by (dr + 1) * 3 + (dc + 1).
+  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
+                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
+  return DIRECTIONS[(dr + 1) * 3 + dc + 1];
+}
+}  // namespace
+
 bool leaves_king_safe(int side, Position& p, const Move& m, bool in_check) {
   const int king = p.king_square[side];
   const int to = m.to;
-  // Without check only the king's own moves and pieces leaving the king's lines matter.
   if (m.from < 0) {
+    // Without check a drop is always safe.
     if (!in_check) return true;
     const int8_t saved = p.board[to];
     p.board[to] = static_cast<int8_t>(side == BLACK ? -m.from : m.from);
@@ -19,11 +31,14 @@ bool leaves_king_safe(int side, Position& p, const Move& m, bool in_check) {
   }
   const int from = m.from;
   const bool king_move = from == king;
-  if (!in_check && !king_move && line_relation[side][king][from] == 0) return true;
+  // Without check a non-king move can only open the king's line through its origin.
+  const bool one_line = !in_check && !king_move;
+  if (one_line && line_relation[side][king][from] == 0) return true;
   const int8_t saved_to = p.board[to], saved_from = p.board[from];
   p.board[to] = saved_from;
   p.board[from] = 0;
-  const bool safe = find_attacker(side, p, king_move ? to : king) == -1;
+  const bool safe = one_line ? ray_attacker(side, p, king, direction_toward(king, from)) == -1
+                             : find_attacker(side, p, king_move ? to : king) == -1;
   p.board[to] = saved_to;
   p.board[from] = saved_from;
   return safe;
