@@ -20,10 +20,7 @@ case $tools in /*) ;; *) tools=$PWD/$tools ;; esac
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/log"
-"$tools" make-keys "$work/hashv.bin" >/dev/null
-"$tools" make-fv "$work/fv.bin" --zero >/dev/null
-cp "$root/data/records2.csa" "$root/data/book.bin" "$work/"
+"$root/scripts/prepare_bench_dir.sh" "$tools" "$work"
 
 output=$(cd "$work" && "${engine[@]}" CUI | tr -d '\r')
 nodes=$(printf '%s\n' "$output" | sed -n 's/.*node=\([0-9][0-9]*\).*/\1/p' | tail -n 1)
