@@ -8,17 +8,19 @@
 #include <string>
 
 #include "bench/bench_random.h"
-#include "position/keys.h"
+#include "eval/incremental.h"
+#include "movegen/geometry.h"
+#include "search/counter_moves.h"
+#include "search/tt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_weights.h"
-#include "usi/init_game.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-// benchmark() in a scratch working directory holding the key file and `records`
-// (no records2.csa when null); returns what it printed.
+// benchmark() in a scratch working directory holding `records` (no records2.csa when
+// null), after the start-up the program entry does; returns what it printed.
 class BenchmarkTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -27,12 +29,12 @@ class BenchmarkTest : public ::testing::Test {
   }
   std::string run(const char* records) {
     fs::current_path(temp_.path());
-    fs::create_directories("log");
-    use_default_test_keys();
-    EXPECT_TRUE(write_hash_keys("hashv.bin"));
     if (records != nullptr) std::ofstream("records2.csa", std::ios::binary) << records;
-    init_game();
+    init_geometry();
     use_zero_test_weights();
+    tt_clear();
+    clear_eval_cache();
+    clear_counter_moves();
     ::testing::internal::CaptureStdout();
     benchmark();
     std::fflush(stdout);
