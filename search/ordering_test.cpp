@@ -153,6 +153,48 @@ TEST(RootCandidates, CountHitsAndStopAddingWhenFull) {
   EXPECT_EQ(root_candidates[47].from, MOVE_NONE);
 }
 
+TEST(CutoffBookkeeping, HistoryCounterMoveAndKillersEachHaveTheirRule) {
+  constexpr int PLY = 2;
+  constexpr int32_t PREVIOUS = 4009;
+  Position p = empty_position();
+  p.board[60] = GI;
+  position_stack[PLY] = p;
+  struct Case {
+    const char* what;
+    uint8_t tactical, promote;
+    int16_t see;
+    int in_check, gives_check;
+    int32_t previous;
+    bool history, counter, killer;
+  };
+  const Case cases[] = {
+      {"quiet", 0, 0, 0, 0, 0, PREVIOUS, true, false, true},
+      {"quiet check: history only", 0, 0, 0, 0, 1, PREVIOUS, true, false, false},
+      {"quiet, node in check", 0, 0, 0, 1, 0, PREVIOUS, false, false, true},
+      {"winning capture", 1, 0, 200, 0, 0, PREVIOUS, false, true, false},
+      {"losing capture", 1, 0, -200, 0, 0, PREVIOUS, false, false, true},
+      {"capture at the root", 1, 0, 200, 0, 0, 0, false, false, false},
+      {"quiet promotion", 0, 1, 0, 0, 0, PREVIOUS, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(history_good, 0, sizeof history_good);
+    clear_counter_moves();
+    clear_killers();
+    Move m = board_move(60, 51, c.promote != 0);
+    m.tactical = c.tactical;
+    m.see_value = c.see;
+    move_lists[PLY][0] = m;
+    record_cutoff(BLACK, PLY, m, 0, c.in_check, c.gives_check, 8, c.previous, 77);
+    EXPECT_EQ(history_good[history_index(BLACK, p, m)] == 8, c.history);
+    EXPECT_EQ(same_move(counter_moves[c.previous], m), c.counter);
+    EXPECT_EQ(same_move(killer_moves[0][PLY], m), c.killer);
+    if (c.killer) {
+      EXPECT_EQ(killer_moves[0][PLY].order_score, 77);
+    }
+  }
+}
+
 class MoveScoring : public ::testing::Test {
  protected:
   static constexpr int PLY = 1;
