@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "eval/evaluate.h"
@@ -186,6 +187,53 @@ TEST(EvaluateIncremental, InaniwaModesAlwaysTakeTheFullEvaluation) {
     EXPECT_GT(c.moves, 300);
   }
   forget_test_weights();
+}
+
+// The lists keep their order through updates: a changed entry stays in place,
+// a captured piece's entry closes its gap and a dropped piece goes to the end,
+// unlike evaluate_full's ascending-square order.
+TEST(EvaluationDelta, ListOrderAfterCaptureDropAndQuietMove) {
+  use_random_test_weights();
+  auto move = [](int from, int to) {
+    Move m;
+    m.from = static_cast<int8_t>(from);
+    m.to = static_cast<int8_t>(to);
+    return m;
+  };
+  // BLACK: pawn 7g (56), silver 3g (60); WHITE: knight 7c (20), gold 4f (51), a pawn in hand.
+  Position p = position_with({{20, -KE}, {51, -KI}, {56, FU}, {60, GI}}, {{7 + 0, 1}});
+  FeatureLists state = full_state(p);
+  const struct {
+    const char* what;
+    int side;  // the mover
+    Move m;
+    std::vector<std::pair<int, int>> board;  // expected entries 14.. as {code, square}
+  } steps[] = {
+      {"silver takes the gold", BLACK, move(60, 51), {{-KE, 20}, {FU, 56}, {GI, 51}}},
+      {"pawn drop", WHITE, move(-FU, 40), {{-KE, 20}, {FU, 56}, {GI, 51}, {-FU, 40}}},
+      {"quiet pawn", BLACK, move(56, 47), {{-KE, 20}, {FU, 47}, {GI, 51}, {-FU, 40}}},
+  };
+  for (const auto& step : steps) {
+    const Position previous = p;
+    make_move(step.side, p, step.m);
+    FeatureLists next;
+    int32_t delta = 0;
+    ASSERT_TRUE(evaluation_delta(p, previous, 1 - step.side, step.m, &delta, state.b, state.w,
+                                 state.count, next.b, next.w, &next.count))
+        << step.what;
+    next.score = state.score + delta;
+    const FeatureLists expected = full_state(p);
+    EXPECT_TRUE(same_features(next, expected)) << step.what;
+    ASSERT_EQ(next.count, HAND_FEATURES + static_cast<int>(step.board.size())) << step.what;
+    EXPECT_TRUE(std::equal(next.b, next.b + HAND_FEATURES, expected.b)) << step.what;
+    EXPECT_TRUE(std::equal(next.w, next.w + HAND_FEATURES, expected.w)) << step.what;
+    for (size_t i = 0; i < step.board.size(); ++i) {
+      const auto [code, square] = step.board[i];
+      EXPECT_EQ(next.b[HAND_FEATURES + i], black_view_feature(code, square)) << step.what << i;
+      EXPECT_EQ(next.w[HAND_FEATURES + i], white_view_feature(code, square)) << step.what << i;
+    }
+    state = next;
+  }
 }
 
 TEST(EvaluateIncremental, ClearedCacheHoldsNoPosition) {
