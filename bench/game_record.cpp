@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "movegen/legal.h"
+#include "movegen/perft.h"
 #include "position/make_move.h"
 
 namespace {
@@ -19,11 +20,6 @@ Move as_generated(const Position& p, const Move& m) {
   return g;
 }
 
-// True when the unpromoted `type` of `side` could never move again from `to`.
-bool is_stuck(int side, int type, int to) {
-  const int rank = side == BLACK ? square_rank(to) : 10 - square_rank(to);  // 1 = farthest
-  return ((type == FU || type == KY) && rank == 1) || (type == KE && rank <= 2);
-}
 }  // namespace
 
 void start_replay(GameReplay* r) {
@@ -35,15 +31,11 @@ void start_replay(GameReplay* r) {
 bool is_legal_record_move(int side, const Position& p, const Move& m) {
   if (m.to < 0 || m.to > 80 || m.from > 80 || m.from < -HI) return false;
   const Move g = as_generated(p, m);
-  if (is_legal_move(side, p, g)) return true;
-  // The generators leave out the non-promoting form where promoting never loses (pawn,
-  // bishop and rook); the rules allow it wherever the piece can still move afterwards,
-  // and it is as safe for the own king as its promoting twin.
-  if (g.from < 0 || g.promote != 0 || std::abs(g.piece) >= OU || is_stuck(side, std::abs(g.piece), g.to))
-    return false;
-  Move twin = g;
-  twin.promote = 1;
-  return promote_piece[g.piece] != g.piece && is_legal_move(side, p, twin);
+  Move legal[2 * MAX_MOVES];
+  const int n = perft_moves(side, p, legal, PerftMoves::ALL_FORMS);
+  for (int i = 0; i < n; ++i)
+    if (same_move(legal[i], g)) return true;
+  return false;
 }
 
 bool replay_move(GameReplay* r, const Move& m) {
