@@ -201,6 +201,17 @@ TEST(PerftCheckTest, StartAndMatsuriPositions) {
   expect_walk_passes("matsuri", side, matsuri, 2, PerftMoves::ALL_FORMS);
 }
 
+TEST(PerftCheckTest, ReportsTheFirstFailureWithItsPath) {
+  use_default_test_keys();
+  int side = BLACK;
+  Position p = position_from_sfen(START_SFEN, &side);
+  p.material += 1;  // every position after a move now disagrees with a recomputation
+  uint64_t nodes = 0;
+  std::string failure;
+  EXPECT_FALSE(check_generators(side, p, 2, &nodes, &failure));
+  EXPECT_EQ(failure.rfind("9g9f : keys, material or king squares after 9g9f", 0), 0u) << failure;
+}
+
 TEST(PerftCheckTest, CountsEqualPerft) {
   use_default_test_keys();
   int side = BLACK;

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+class PerftTool : public ::testing::Test {
+ protected:
+  // Runs `muravo-tools perft ARGS`; returns the exit status, fills out_ and err_.
+  int run(const std::string& args) {
+    const std::string command = std::string("\"") + MURAVO_TOOLS + "\" perft " + args + " >" +
+                                temp_.file("out.txt") + " 2>" + temp_.file("err.txt");
+    const int status = std::system(command.c_str());
+    out_ = read(temp_.file("out.txt"));
+    err_ = read(temp_.file("err.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TempDir temp_;
+  std::string out_, err_;
+};
+
+TEST_F(PerftTool, PrintsOneLinePerRootMoveThenTheTotal) {
+  ASSERT_EQ(run("2 7g7f"), 0) << err_;
+  EXPECT_TRUE(
+      std::regex_match(out_, std::regex("([1-9][a-i][1-9][a-i]\\+?: [0-9]+\n){30}nodes 1080\n")))
+      << out_;
+  EXPECT_NE(err_.find("nodes/s"), std::string::npos) << err_;
+
+  const std::string plain = out_;
+  ASSERT_EQ(run("2 --check 7g7f"), 0) << err_;
+  EXPECT_EQ(out_, plain);
+
+  ASSERT_EQ(run("3"), 0);
+  EXPECT_NE(out_.find("nodes 25440\n"), std::string::npos);
+  ASSERT_EQ(run("3 --all-forms"), 0);
+  EXPECT_NE(out_.find("nodes 25470\n"), std::string::npos);
+  ASSERT_EQ(run("1 --sfen 'l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w GR5pnsg 1'"),
+            0);
+  EXPECT_NE(out_.find("nodes 198\n"), std::string::npos);
+}
+
+TEST_F(PerftTool, RefusesBadArgumentsAndMoves) {
+  EXPECT_EQ(run(""), 2);
+  EXPECT_EQ(run("0"), 2);
+  EXPECT_EQ(run("17"), 2);
+  EXPECT_EQ(run("3x"), 2);
+  EXPECT_EQ(run("2 --sfen"), 2);
+  EXPECT_EQ(run("2 --sfen 'not a position'"), 2);
+  EXPECT_EQ(run("2 --keys " + temp_.file("missing.bin")), 2);
+  EXPECT_EQ(run("2 7g7f 7g7f"), 2);
+  EXPECT_NE(err_.find("'7g7f'"), std::string::npos) << err_;
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(run("2 7g7f 3c3d 8h2b"), 2);  // the bishop must promote there
+  EXPECT_NE(err_.find("'8h2b'"), std::string::npos) << err_;
+  EXPECT_EQ(run("2 --all-forms 7g7f 3c3d 8h2b"), 0) << err_;
+  EXPECT_EQ(run("2 7g7f zz"), 2);
+  EXPECT_NE(err_.find("'zz'"), std::string::npos) << err_;
+}
+}  // namespace
