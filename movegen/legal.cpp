@@ -3,6 +3,7 @@
 #include "movegen/attacks.h"
 #include "movegen/evasions.h"
 #include "movegen/geometry.h"
+#include "movegen/move_record.h"
 #include "movegen/moves.h"
 
 namespace {
@@ -52,13 +53,8 @@ int generate_legal_moves(int side, const Position& p, Move* list) {
                              : generate_moves(side, work, pseudo, MOVE_BUFFER_CAPACITY);
   int n = 0;
   for (int i = 0; i < count && n < MAX_MOVES; ++i)
-    if (leaves_king_safe(side, work, pseudo[i], in_check)) {
-      Move& out = list[n++];
-      out.from = pseudo[i].from;
-      out.to = pseudo[i].to;
-      out.piece = pseudo[i].piece;
-      out.promote = pseudo[i].promote;
-    }
+    if (leaves_king_safe(side, work, pseudo[i], in_check))
+      put_move(list + n++, pseudo[i].from, pseudo[i].to, pseudo[i].piece, pseudo[i].promote);
   return n;
 }
 
@@ -67,5 +63,27 @@ bool is_legal_move(int side, const Position& p, const Move& m) {
   const int n = generate_legal_moves(side, p, legal);
   for (int i = 0; i < n; ++i)
     if (same_move(legal[i], m)) return true;
+  return false;
+}
+
+bool has_unpromoted_form(int side, const Position& p, const Move* list, int i) {
+  const Move& m = list[i];
+  if (m.from < 0 || !m.promote) return false;
+  if (i > 0 && list[i - 1].from == m.from && list[i - 1].to == m.to && !list[i - 1].promote)
+    return false;
+  const int type = p.board[m.from] < 0 ? -p.board[m.from] : p.board[m.from];
+  const bool last_rank = side == BLACK ? m.to < 9 : m.to >= 72;
+  return type == KA || type == HI || ((type == FU || type == KY) && !last_rank);
+}
+
+bool is_legal_by_rules(int side, const Position& p, const Move& m) {
+  Move legal[MAX_MOVES];
+  const int n = generate_legal_moves(side, p, legal);
+  for (int i = 0; i < n; ++i) {
+    if (same_move(legal[i], m)) return true;
+    if (m.from >= 0 && !m.promote && legal[i].from == m.from && legal[i].to == m.to &&
+        has_unpromoted_form(side, p, legal, i))
+      return true;
+  }
   return false;
 }

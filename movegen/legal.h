@@ -15,3 +15,13 @@ int generate_legal_moves(int side, const Position& p, Move* list);
 
 // True when `m` (same_move) is among generate_legal_moves(side, p).
 bool is_legal_move(int side, const Position& p, const Move& m);
+
+// True when list[i], a promoting move of `side` in `p`, is one the generators emit without
+// its non-promoting form although the rules of shogi allow that form: a pawn or lance
+// stopping short of the last rank, a bishop or rook anywhere (list[i - 1] holds the
+// non-promoting form when the generators emit both).
+bool has_unpromoted_form(int side, const Position& p, const Move* list, int i);
+
+// True when `m` is legal by the rules of shogi: is_legal_move, or the non-promoting form
+// of a legal move for which has_unpromoted_form holds. For moves from outside the engine.
+bool is_legal_by_rules(int side, const Position& p, const Move& m);

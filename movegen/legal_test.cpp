@@ -50,4 +50,33 @@ TEST(LegalMovesTest, UngeneratedFormsAreNotLegal) {
   EXPECT_TRUE(is_legal_move(BLACK, p, usi_move("8h2b+", BLACK, p)));
   EXPECT_FALSE(is_legal_move(BLACK, p, usi_move("8h2b", BLACK, p)));
 }
+TEST(LegalMovesTest, RulesAllowTheNonPromotingFormsTheGeneratorsLeaveOut) {
+  const Position p = board_of({{"5i", OU},
+                               {"5a", -OU},
+                               {"1d", FU},
+                               {"2b", FU},
+                               {"9c", KY},
+                               {"8d", KE},
+                               {"7d", GI},
+                               {"6e", KA},
+                               {"3d", HI}});
+  struct Case {
+    const char* move;
+    bool generated;
+    bool by_rules;
+  };
+  const Case cases[] = {
+      {"1d1c+", true, true},  {"1d1c", false, true},   {"2b2a+", true, true},
+      {"2b2a", false, false}, {"9c9b+", true, true},   {"9c9b", false, true},
+      {"9c9a", false, false}, {"8d7b+", true, true},   {"8d7b", false, false},
+      {"7d7c", true, true},   {"7d7c+", true, true},   {"6e4c+", true, true},
+      {"6e4c", false, true},  {"3d3a+", true, true},   {"3d3a", false, true},
+      {"3d4d", true, true},   {"3d4d+", false, false}, {"5i5h", true, true},
+  };
+  for (const Case& c : cases) {
+    const Move m = usi_move(c.move, BLACK, p);
+    EXPECT_EQ(is_legal_move(BLACK, p, m), c.generated) << c.move;
+    EXPECT_EQ(is_legal_by_rules(BLACK, p, m), c.by_rules) << c.move;
+  }
+}
 }  // namespace

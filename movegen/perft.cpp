@@ -30,7 +30,8 @@ uint64_t count_sequences(int side, Position& p, int depth, Move* list) {
   if (depth == 1) {
     for (int i = 0; i < n; ++i)
       if (leaves_king_safe(side, p, list[i], in_check))
-        nodes += 1 + (WHICH == PerftMoves::ALL_FORMS && has_unpromoted_form(side, p, list, i));
+        nodes += 1 + (WHICH == PerftMoves::ALL_FORMS && list[i].promote &&
+                      has_unpromoted_form(side, p, list, i));
     return nodes;
   }
   for (int i = 0; i < n; ++i) {
@@ -38,7 +39,8 @@ uint64_t count_sequences(int side, Position& p, int depth, Move* list) {
     Position child = p;
     make_move(side, child, list[i]);
     nodes += count_sequences<WHICH>(1 - side, child, depth - 1, list + MOVE_BUFFER_CAPACITY);
-    if (WHICH == PerftMoves::ALL_FORMS && has_unpromoted_form(side, p, list, i)) {
+    if (WHICH == PerftMoves::ALL_FORMS && list[i].promote &&
+        has_unpromoted_form(side, p, list, i)) {
       child = p;
       make_move(side, child, unpromoted(list[i]));
       nodes += count_sequences<WHICH>(1 - side, child, depth - 1, list + MOVE_BUFFER_CAPACITY);
@@ -54,16 +56,6 @@ uint64_t count_after(int side, Position& p, int depth, Move* lists, PerftMoves w
              : count_sequences<PerftMoves::GENERATED>(side, p, depth, lists);
 }
 }  // namespace
-
-bool has_unpromoted_form(int side, const Position& p, const Move* list, int i) {
-  const Move& m = list[i];
-  if (m.from < 0 || !m.promote) return false;
-  if (i > 0 && list[i - 1].from == m.from && list[i - 1].to == m.to && !list[i - 1].promote)
-    return false;
-  const int type = p.board[m.from] < 0 ? -p.board[m.from] : p.board[m.from];
-  const bool last_rank = side == BLACK ? m.to < 9 : m.to >= 72;
-  return type == KA || type == HI || ((type == FU || type == KY) && !last_rank);
-}
 
 uint64_t perft(int side, Position& p, int depth, PerftMoves moves) {
   if (depth <= 0) return 1;

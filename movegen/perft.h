@@ -15,10 +15,6 @@ constexpr int MAX_PERFT_DEPTH = 16;
 //    or rook anywhere): the counts of other engines.
 enum class PerftMoves { GENERATED, ALL_FORMS };
 
-// True when list[i], a promoting move, is one of those the generators emit without its
-// non-promoting form although the rules allow that form. `p` is the position before it.
-bool has_unpromoted_form(int side, const Position& p, const Move* list, int i);
-
 // The legal moves perft counts at the root, in generation order (for ALL_FORMS a promoting
 // move is preceded by its added non-promoting form); `list` has room for 2 x MAX_MOVES.
 int perft_moves(int side, const Position& p, Move* list, PerftMoves which);
