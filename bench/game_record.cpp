@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "movegen/legal.h"
-#include "movegen/perft.h"
 #include "position/make_move.h"
 
 namespace {
@@ -30,12 +29,7 @@ void start_replay(GameReplay* r) {
 
 bool is_legal_record_move(int side, const Position& p, const Move& m) {
   if (m.to < 0 || m.to > 80 || m.from > 80 || m.from < -HI) return false;
-  const Move g = as_generated(p, m);
-  Move legal[2 * MAX_MOVES];
-  const int n = perft_moves(side, p, legal, PerftMoves::ALL_FORMS);
-  for (int i = 0; i < n; ++i)
-    if (same_move(legal[i], g)) return true;
-  return false;
+  return is_legal_by_rules(side, p, as_generated(p, m));
 }
 
 bool replay_move(GameReplay* r, const Move& m) {
