@@ -1,0 +1,153 @@
+#include "game/think.h"
+
+#include <cstdio>
+
+#include "eval/weights.h"
+#include "game/book.h"
+#include "game/game_log.h"
+#include "game/ponder.h"
+#include "position/make_move.h"
+#include "position/material.h"
+#include "position/move_text.h"
+#include "position/position.h"
+#include "search/clock.h"
+#include "search/control.h"
+#include "search/ordering.h"
+#include "search/ply_state.h"
+#include "search/root_search.h"
+#include "usi/end_process.h"
+#include "usi/settings.h"
+
+namespace {
+constexpr int FIRST_MOVE_FROM = 56;  // 7g
+constexpr int FIRST_MOVE_TO = 47;    // 7f
+constexpr int RESIGN_SCORE = -1500;  // TEST mode resigns below this
+
+const char* resign() {
+  std::snprintf(move_text, sizeof move_text, "resign");
+  return move_text;
+}
+
+// A promotion flag on a piece that cannot promote (OU or already promoted) is
+// dropped, so that the move text carries no "+".
+void correct_promotion(Move& m) {
+  if (m.from < 0 || m.promote != 1) return;
+  int code = root_position.board[m.from];
+  if ((code < 0 ? -code : code) >= OU) m.promote = 0;
+}
+
+// All nine squares of a pawn rank hold `code`.
+bool pawns_at_home(int first_square, int code) {
+  for (int sq = first_square; sq < first_square + 9; ++sq)
+    if (root_position.board[sq] != code) return false;
+  return true;
+}
+
+int32_t detect_inaniwa(int side) {
+  if (game_ply < 20) return 0;
+  if (side == BLACK && pawns_at_home(18, -FU)) {
+    append_game_log("inaniwa");
+    return 1;
+  }
+  if (side == WHITE && pawns_at_home(54, FU)) {
+    append_game_log("inaniwa");
+    return 2;
+  }
+  return 0;
+}
+
+void clear_move_memory() {
+  for (int row = 0; row < 32; ++row)
+    for (int slot = 0; slot < 32; ++slot) pv_table[row][slot].from = MOVE_NONE;
+  for (int slot = 0; slot < 32; ++slot) {
+    killer_moves[0][slot].from = MOVE_NONE;
+    killer_moves[1][slot].from = MOVE_NONE;
+  }
+}
+}  // namespace
+
+SearchBudget search_budget(int32_t used_ms) {
+  SearchBudget budget;
+  if (used_ms > int32_t{wcs_minutes_1} * 60000) budget = {wcs_time_1, 12};
+  else if (used_ms > int32_t{wcs_minutes_2} * 60000) budget = {wcs_time_2, 12};
+  else if (used_ms > int32_t{wcs_minutes_3} * 60000) budget = {wcs_time_3, 12};
+  else budget = {wcs_time_4, 14};
+  if (test_mode == 1) budget = {test_time_ms, test_depth};
+  return budget;
+}
+
+const char* think() {
+  // 1. No pondering search may run while this step uses the search state.
+  stop_pondering();
+  int side = game_ply % 2;
+  uint32_t t0 = tick_count();
+  node_count = 0;
+
+  // 2. Board log.
+  log_board(root_position);
+
+  // 3. Fixed first move.
+  if (game_ply == 0) {
+    Move first;
+    first.from = FIRST_MOVE_FROM;
+    first.to = FIRST_MOVE_TO;
+    first.promote = 0;
+    return move_to_usi(first);
+  }
+
+  // 4. Book.
+  if (game_ply <= BOOK_PLY_LIMIT) {
+    Move book_move;
+    if (probe_book(side, position_key(root_position), &book_move)) {
+      correct_promotion(book_move);
+      if (book_move.from == MOVE_NONE) return resign();
+      return move_to_usi(book_move);
+    }
+  }
+
+  // 5. Inaniwa detection.
+  inaniwa_mode = 0;
+  inaniwa_mode = detect_inaniwa(side);
+
+  // 6. Weights, if no "usi" came before.
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+
+  // 7. Time budget and depth.
+  SearchBudget budget = search_budget(time_used_ms);
+  time_limit_ms = budget.time_limit_ms;
+
+  // 8. Forget the previous search's lines and killers.
+  clear_move_memory();
+
+  // 9. Search control and root material.
+  search_abort = 0;
+  root_position.material = compute_material(root_position);
+  search_start_tick = static_cast<int32_t>(tick_count());
+
+  // 10-11. Search.
+  int32_t score = root_search(side, budget.depth * 4);
+  Move best = pv_table[0][0];
+
+  // 12. Promotion-flag correction.
+  correct_promotion(best);
+
+  // 13. Play the move.
+  if (best.from != MOVE_NONE) {
+    make_move(side, root_position, best);
+    ++game_ply;
+  }
+
+  // 14. The engine's clock: whole seconds plus half a second per searched move.
+  uint32_t elapsed = tick_count() - t0;
+  time_used_ms += static_cast<int32_t>(elapsed / 1000 * 1000 + 500);
+
+  // 15. TEST mode resigns a lost position.
+  if (test_mode == 1 && score < RESIGN_SCORE) best.from = MOVE_NONE;
+
+  // 16. Ponder on the opponent's reply, even before resigning.
+  start_pondering(1 - side);
+
+  // 17. Answer.
+  if (best.from == MOVE_NONE) return resign();
+  return move_to_usi(best);
+}

@@ -1,0 +1,19 @@
+// The think step: the engine's answer to "go".
+#pragma once
+#include <cstdint>
+
+constexpr int BOOK_PLY_LIMIT = 45;  // the book is consulted up to this game ply
+
+// Chooses the move for the side to move in the root position (game_ply % 2):
+// 7g7f at ply 0, a book move up to ply 45, otherwise a search within the budget
+// of the settings. A searched move is played on the root position (game_ply + 1)
+// and starts pondering on the opponent's reply. Returns the move's USI text or
+// "resign" (both in move_text).
+const char* think();
+
+// The time budget of a searched move from the settings and the time used so far.
+struct SearchBudget {
+  int32_t time_limit_ms;
+  int32_t depth;  // plies
+};
+SearchBudget search_budget(int32_t used_ms);

@@ -1,0 +1,78 @@
+#include "usi/command_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "eval/weights.h"
+#include "game/book.h"
+#include "game/ponder.h"
+#include "game/think.h"
+#include "usi/end_process.h"
+#include "usi/init_game.h"
+#include "usi/input_thread.h"
+#include "usi/set_position.h"
+#include "usi/settings.h"
+
+namespace {
+enum class LoopState { IDLE, IN_GAME };
+
+// Answers "usi": the id lines, the weights (once per process), the book, "usiok".
+void usi_handshake() {
+  if (!read_settings("./setting.txt")) std::snprintf(engine_name, sizeof engine_name, "%s", DEFAULT_ENGINE_NAME);
+  std::printf("id name %s\n", engine_name);
+  std::printf("id author %s\n", engine_name);
+  if (!load_evaluation("./fv.bin")) {
+    std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
+    end_process(1);
+  }
+  load_book();
+  std::printf("usiok\n");
+}
+
+LoopState idle_command(const std::string& line) {
+  if (is_prefix_of(line, "usi")) {
+    usi_handshake();
+  } else if (is_prefix_of(line, "isready")) {
+    std::printf("readyok\n");
+  } else if (begins_with(line, "setoption")) {
+    // No options are offered.
+  } else if (is_prefix_of(line, "usinewgame")) {
+    stop_pondering();
+    init_game();
+    return LoopState::IN_GAME;
+  }
+  return LoopState::IDLE;
+}
+
+LoopState game_command(const std::string& line) {
+  if (begins_with(line, "position")) {
+    stop_pondering();
+    if (begins_with(line, "position startpos")) set_position(line);
+  } else if (begins_with(line, "go mate")) {
+    // Front ends wait for an answer to "go mate"; there is no mate search.
+    std::printf("checkmate notimplemented\n");
+  } else if (begins_with(line, "go") && !begins_with(line, "go ponder")) {
+    std::printf("bestmove %s\n", think());
+  } else if (begins_with(line, "gameover")) {
+    return LoopState::IDLE;
+  }
+  // "go ponder", "stop", "ponderhit" and everything else: no effect.
+  return LoopState::IN_GAME;
+}
+}  // namespace
+
+bool is_prefix_of(std::string_view line, std::string_view keyword) {
+  return line.size() <= keyword.size() && keyword.substr(0, line.size()) == line;
+}
+
+bool begins_with(std::string_view line, std::string_view keyword) {
+  return line.substr(0, keyword.size()) == keyword;
+}
+
+void command_loop() {
+  LoopState state = LoopState::IDLE;
+  while (true) {
+    std::string line = read_line();
+    state = state == LoopState::IDLE ? idle_command(line) : game_command(line);
+  }
+}
