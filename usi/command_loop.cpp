@@ -52,6 +52,7 @@ LoopState game_command(const std::string& line) {
     // Front ends wait for an answer to "go mate"; there is no mate search.
     std::printf("checkmate notimplemented\n");
   } else if (begins_with(line, "go") && !begins_with(line, "go ponder")) {
+    searching();
     std::printf("bestmove %s\n", think());
   } else if (begins_with(line, "gameover")) {
     return LoopState::IDLE;

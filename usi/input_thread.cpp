@@ -15,6 +15,19 @@ std::condition_variable line_queued;  // signalled by the input thread
 std::condition_variable line_taken;   // signalled by read_line
 std::deque<std::string> input_queue;
 
+// What the main thread is doing, for "quit": it ends the process only once every
+// earlier line has been answered, except that a running search is not waited for.
+enum class MainState { WAITING, HANDLING, SEARCHING };
+MainState main_state = MainState::HANDLING;
+
+void set_main_state(MainState state) {
+  {
+    std::lock_guard<std::mutex> lock(input_lock);
+    main_state = state;
+  }
+  line_taken.notify_one();
+}
+
 void queue_line(const std::string& line) {
   {
     std::lock_guard<std::mutex> lock(input_lock);
@@ -38,7 +51,7 @@ bool read_console_line(std::string& line) {
 [[noreturn]] void quit_when_drained() {
   {
     std::unique_lock<std::mutex> lock(input_lock);
-    line_taken.wait(lock, [] { return input_queue.empty(); });
+    line_taken.wait(lock, [] { return input_queue.empty() && main_state != MainState::HANDLING; });
   }
   end_process(0);
 }
@@ -71,13 +84,16 @@ bool start_input_thread() {
 }
 
 std::string read_line() {
+  set_main_state(MainState::WAITING);
   std::string line;
   {
     std::unique_lock<std::mutex> lock(input_lock);
     line_queued.wait(lock, [] { return !input_queue.empty(); });
     line = std::move(input_queue.front());
     input_queue.pop_front();
+    main_state = MainState::HANDLING;
   }
-  line_taken.notify_one();
   return line;
 }
+
+void searching() { set_main_state(MainState::SEARCHING); }

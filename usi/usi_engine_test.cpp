@@ -1,0 +1,360 @@
+// The engine binary driven through pipes: handshake, states, "go", pondering,
+// quitting, bad "position" lines and the logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_process.h"
+
+namespace {
+constexpr const char* FAST_SETTINGS = "Tester\nTEST 3 500\n";
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Reads the "bestmove" line and returns the move word.
+std::string read_bestmove(EngineProcess& engine) {
+  std::optional<std::string> line = engine.read_until("bestmove ");
+  if (!line) return "(no bestmove)";
+  return line->substr(9);
+}
+
+// Starts a game: "usi" answered, "usinewgame" sent.
+void begin_game(EngineProcess& engine) {
+  engine.send("usi");
+  ASSERT_TRUE(engine.read_until("usiok"));
+  engine.send("usinewgame");
+}
+
+// Sends "quit" and expects a clean exit and no sanitizer report.
+void quit(EngineProcess& engine) {
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+}
+
+TEST(UsiHandshake, AnswersUsiAndIsreadyWithNothingInBetween) {
+  EngineDirectory dir;
+  EngineProcess engine(dir.path());
+  engine.send("usi");
+  engine.send("isready");
+  std::vector<std::string> expected{"id name Muravo", "id author Muravo", "usiok", "readyok"};
+  for (const std::string& want : expected) EXPECT_EQ(engine.read_line(), std::optional<std::string>(want));
+  quit(engine);
+}
+
+TEST(UsiHandshake, NameFromTheSettingsFile) {
+  EngineDirectory dir({.settings = "My Engine 2\nWCS 14 1850 12 4850 8 14850 0 20850\n"});
+  EngineProcess engine(dir.path());
+  engine.send("usi");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("id name My Engine 2"));
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("id author My Engine 2"));
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("usiok"));
+  quit(engine);
+}
+
+// Idle: each line, then "isready" as a marker; the replies before "readyok".
+TEST(UsiIdle, PrefixAndBeginsWithRules) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"", {"id name Muravo", "id author Muravo", "usiok"}},  // prefix of "usi"
+      {"us", {"id name Muravo", "id author Muravo", "usiok"}},
+      {"is", {"readyok"}},
+      {"isreadyx", {}},
+      {"usinewgamex", {}},
+      {"setoption name USI_Hash value 256", {}},
+      {"position startpos", {}},
+      {"go", {}},
+      {"gameover", {}},
+  };
+  EngineDirectory dir;
+  EngineProcess engine(dir.path());
+  for (const Case& c : cases) {
+    engine.send(c.line);
+    engine.send("isready");
+    std::vector<std::string> expected = c.replies;
+    expected.push_back("readyok");
+    std::vector<std::string> replies;
+    while (replies.size() < expected.size()) {
+      std::optional<std::string> line = engine.read_line();
+      ASSERT_TRUE(line) << c.line;
+      replies.push_back(*line);
+    }
+    EXPECT_EQ(replies, expected) << "line: '" << c.line << "'";
+  }
+  quit(engine);
+}
+
+TEST(UsiIdle, LeadingPartOfUsinewgameStartsAGame) {
+  EngineDirectory dir;
+  EngineProcess engine(dir.path());
+  engine.send("usin");
+  engine.send("position startpos");
+  engine.send("go btime 1000 wtime 1000");
+  EXPECT_EQ(read_bestmove(engine), "7g7f");
+  quit(engine);
+}
+
+// In a game: ignored lines give no reply; "gameover" returns to Idle.
+TEST(UsiInGame, IgnoredLinesAndGameover) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  for (const char* line : {"isready", "usi", "usinewgame", "go ponder", "stop", "ponderhit", "setoption x"})
+    engine.send(line);
+  engine.send("go mate 1000");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("checkmate notimplemented"));
+  engine.send("position startpos");
+  engine.send("go");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("bestmove 7g7f"));
+  engine.send("gameover win");
+  engine.send("isready");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("readyok"));
+  quit(engine);
+}
+
+TEST(UsiInGame, SearchedMoveIsLegalAndPonderingStopsOnPosition) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 7g7f");
+  engine.send("go byoyomi 1000");
+  std::vector<std::string> before;
+  std::optional<std::string> best = engine.read_until("bestmove ", &before);
+  ASSERT_TRUE(best);
+  std::string reply = best->substr(9);
+  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before.back().rfind("time=", 0), 0u) << before.back();
+
+  // Pondering prints its own "info" lines; "position" must end it.
+  ASSERT_TRUE(engine.read_until("info depth"));
+  engine.send("position startpos moves 7g7f " + reply + " 2g2f");
+  engine.send("go");
+  std::string second = read_bestmove(engine);
+  EXPECT_EQ(perft_check({"7g7f", reply, "2g2f", second}), 0) << second;
+
+  // The per-game log: one line per root search, "ply:score:line " with the line
+  // of USI moves each followed by a blank.
+  std::string log;  // the game's log; the one made at start-up stays empty
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("log"))) {
+    std::string name = entry.path().filename().string();
+    if (name != "log2.txt" && dir.read("log/" + name).size() > log.size()) log = dir.read("log/" + name);
+  }
+  std::regex line_format("(-?[0-9]+):(-?[0-9]+):([^ ]+ )+");
+  std::istringstream in(log);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 3u) << log;  // search, pondering, search
+  for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, line_format)) << l;
+  EXPECT_EQ(lines[0].rfind("1:", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find(":" + reply + " "), lines[0].find(':', 2)) << lines[0];
+  quit(engine);
+}
+
+TEST(UsiInGame, UsinewgameStopsPonderingAndStartsAfresh) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 2g2f");
+  engine.send("go");
+  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
+  ASSERT_TRUE(engine.read_until("info depth"));
+  engine.send("gameover lose");
+  engine.send("usinewgame");
+  engine.send("position startpos");
+  engine.send("go");
+  EXPECT_EQ(read_bestmove(engine), "7g7f");
+  quit(engine);
+}
+
+TEST(UsiInGame, PositionWithSfenStopsPonderingAndKeepsTheGame) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 7g7f");
+  engine.send("go");
+  std::string reply = read_bestmove(engine);
+  ASSERT_TRUE(engine.read_until("info depth"));
+  engine.send("position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+  engine.send("go");
+  // The root position still holds 7g7f and the engine's reply: BLACK to move.
+  std::string next = read_bestmove(engine);
+  EXPECT_EQ(perft_check({"7g7f", reply, next}), 0) << next;
+  quit(engine);
+}
+
+// A bad move word ends the replay: the position keeps the moves before it, an
+// "info string" names the word, and the next "go" searches that position.
+TEST(UsiPosition, BadMoveWordsAreReportedAndTheGameStaysSound) {
+  struct Case {
+    std::string moves;  // after "position startpos moves"
+    std::string bad;
+    std::vector<std::string> kept;
+  };
+  std::string shuffle;
+  std::vector<std::string> shuffle_moves;
+  for (int i = 0; i < 600; ++i) {
+    for (const char* m : {"5i5h", "5a5b", "5h5i", "5b5a"}) {
+      shuffle += std::string(" ") + m;
+      shuffle_moves.push_back(m);
+    }
+  }
+  std::vector<std::string> long_kept = shuffle_moves;
+  long_kept.push_back("7g7f");
+  const Case cases[] = {
+      {"7g7f zz", "zz", {"7g7f"}},
+      {"7g7f 3c3d 9z9z", "9z9z", {"7g7f", "3c3d"}},
+      {"7g7f 0a1b", "0a1b", {"7g7f"}},
+      {"7g7f X*5e", "X*5e", {"7g7f"}},
+      {"7g7f P*5e", "P*5e", {"7g7f"}},  // WHITE has no pawn in hand
+      {"7g7f 7g7f", "7g7f", {"7g7f"}},  // empty origin
+      {"1a1b+", "1a1b+", {}},           // BLACK moving WHITE's lance
+      {"7g7f 3c3d 2h2a", "2h2a", {"7g7f", "3c3d"}},  // rook jumping its own pawn
+      {"7g7f 3c3d 7f7e 7f7e", "7f7e", {"7g7f", "3c3d", "7f7e"}},
+      {"7g7f 3c3d 8h2b+ 3a2b 2b3c", "2b3c", {"7g7f", "3c3d", "8h2b+", "3a2b"}},
+      // Longer than any fixed input buffer: arrives whole.
+      {shuffle.substr(1) + " 7g7f 7g7f", "7g7f", long_kept},
+  };
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves.substr(0, 60));
+    engine.send("position startpos moves " + c.moves);
+    engine.send("go");
+    std::vector<std::string> before;
+    std::optional<std::string> best = engine.read_until("bestmove ", &before);
+    ASSERT_TRUE(best);
+    std::string report;
+    for (const std::string& l : before)
+      if (l.rfind("info string position", 0) == 0) report = l;
+    std::vector<std::string> report_words = words_of(report);
+    ASSERT_GE(report_words.size(), 6u) << report;
+    EXPECT_EQ(report_words[5], c.bad) << report;
+    EXPECT_NE(report.find("at ply " + std::to_string(c.kept.size() + 1)), std::string::npos) << report;
+    std::vector<std::string> played = c.kept;
+    played.push_back(best->substr(9));
+    EXPECT_EQ(perft_check(played), 0) << *best;
+  }
+  quit(engine);
+}
+
+TEST(UsiQuit, LinesQueuedBeforeQuitAreAnsweredFirst) {
+  EngineDirectory dir({.settings = "Tester\nTEST 20 1000\n"});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  // All of it arrives while the search runs.
+  engine.send_raw("position startpos moves 7g7f\ngo\ngameover\nisready\nquit\n");
+  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
+  EXPECT_TRUE(engine.read_until("readyok"));
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+}
+
+TEST(UsiQuit, QuitWithMoreCharactersAndEndOfInput) {
+  {
+    EngineDirectory dir;
+    EngineProcess engine(dir.path());
+    engine.send("isready");
+    engine.send("quitting now");
+    EXPECT_EQ(engine.read_line(), std::optional<std::string>("readyok"));
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  }
+  {
+    // The front end closes the pipe, the last line without a line feed.
+    EngineDirectory dir;
+    EngineProcess engine(dir.path());
+    engine.send_raw("usi\nisready");
+    engine.close_input();
+    std::vector<std::string> lines;
+    EXPECT_TRUE(engine.read_until("readyok", &lines));
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+    EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+  }
+  {
+    // ... also while pondering.
+    EngineDirectory dir({.settings = FAST_SETTINGS});
+    EngineProcess engine(dir.path());
+    begin_game(engine);
+    engine.send("position startpos moves 7g7f");
+    engine.send("go");
+    ASSERT_NE(read_bestmove(engine), "(no bestmove)");
+    ASSERT_TRUE(engine.read_until("info depth"));
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+    EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+  }
+}
+
+TEST(UsiDataFiles, MissingKeysOrWeightsStopWithAMessage) {
+  {
+    EngineDirectory dir({.keys = false});
+    EngineProcess engine(dir.path());
+    std::optional<int> status = engine.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(engine.error_text().find("hashv.bin"), std::string::npos) << engine.error_text();
+  }
+  {
+    EngineDirectory dir({.weights = false});
+    EngineProcess engine(dir.path());
+    engine.send("usi");
+    std::optional<int> status = engine.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(engine.error_text().find("fv.bin"), std::string::npos) << engine.error_text();
+  }
+}
+
+constexpr const char* START_BOARD_BLOCK =
+    "--------------------------------\n"
+    "-2 ,-3 ,-4 ,-5 ,-8 ,-5 ,-4 ,-3 ,-2 ,\n"
+    "+0 ,-7 ,+0 ,+0 ,+0 ,+0 ,+0 ,-6 ,+0 ,\n"
+    "-1 ,-1 ,-1 ,-1 ,-1 ,-1 ,-1 ,-1 ,-1 ,\n"
+    "+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,\n"
+    "+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,\n"
+    "+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,\n"
+    "+1 ,+1 ,+1 ,+1 ,+1 ,+1 ,+1 ,+1 ,+1 ,\n"
+    "+0 ,+6 ,+0 ,+0 ,+0 ,+0 ,+0 ,+7 ,+0 ,\n"
+    "+2 ,+3 ,+4 ,+5 ,+8 ,+5 ,+4 ,+3 ,+2 ,\n"
+    "0, 0, 0, 0, 0, 0, 0, \n"
+    "0, 0, 0, 0, 0, 0, 0, \n";
+
+TEST(UsiLogs, BoardLogAndAMissingLogDirectory) {
+  EngineDirectory dir({.log_directory = false, .settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos");
+  engine.send("go");
+  EXPECT_EQ(read_bestmove(engine), "7g7f");
+  engine.send("position startpos");
+  engine.send("go");
+  EXPECT_EQ(read_bestmove(engine), "7g7f");
+  EXPECT_EQ(dir.read("log/log2.txt"), std::string(START_BOARD_BLOCK) + START_BOARD_BLOCK);
+  quit(engine);
+}
+
+TEST(UsiLogs, AnUnwritableLogNeverStopsTheAnswers) {
+  EngineDirectory dir({.log_directory = false, .settings = FAST_SETTINGS});
+  dir.write("log", "a file where the log directory should be\n");
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 7g7f");
+  engine.send("go");
+  std::string reply = read_bestmove(engine);
+  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
+  quit(engine);
+}
+}  // namespace
