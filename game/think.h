@@ -2,10 +2,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int BOOK_PLY_LIMIT = 45;  // the book is consulted up to this game ply
-
 // Chooses the move for the side to move in the root position (game_ply % 2):
-// 7g7f at ply 0, a book move up to ply 45, otherwise a search within the budget
+// 7g7f at ply 0, a book move up to BOOK_PLY_LIMIT (45), otherwise a search within the budget
 // of the settings. A searched move is played on the root position (game_ply + 1)
 // and starts pondering on the opponent's reply. Returns the move's USI text or
 // "resign" (both in move_text).

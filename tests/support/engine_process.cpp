@@ -61,19 +61,11 @@ const std::string& shared_data_directory() {
 EngineDirectory::EngineDirectory() : EngineDirectory(Options{}) {}
 
 EngineDirectory::EngineDirectory(const Options& options) {
-  std::string pattern = (fs::temp_directory_path() / "muravo-usi-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
   const std::string& data = shared_data_directory();
   if (options.keys) fs::create_symlink(data + "/hashv.bin", file("hashv.bin"));
   if (options.weights) fs::create_symlink(data + "/fv.bin", file("fv.bin"));
   if (options.log_directory) fs::create_directory(file("log"));
   if (!options.settings.empty()) write("setting.txt", options.settings);
-}
-
-EngineDirectory::~EngineDirectory() {
-  std::error_code error;
-  fs::remove_all(path_, error);
 }
 
 std::string EngineDirectory::read(const std::string& name) const {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 // A fresh working directory for one engine run: hashv.bin and fv.bin (all-zero
 // weights) linked from a data directory that is made once per build tree, plus
-// an empty log/ unless told otherwise. Removed with everything in it at the end.
+// an empty log/ unless told otherwise. Removed with everything in it at the end
+// (one per test at a time: the directory is named after the test).
 class EngineDirectory {
  public:
   struct Options {
@@ -18,18 +21,15 @@ class EngineDirectory {
   };
   EngineDirectory();
   explicit EngineDirectory(const Options& options);
-  ~EngineDirectory();
-  EngineDirectory(const EngineDirectory&) = delete;
-  EngineDirectory& operator=(const EngineDirectory&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string path() const { return dir_.path().string(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
   // The whole text of a file of the directory ("" when missing).
   std::string read(const std::string& name) const;
   void write(const std::string& name, const std::string& text) const;
 
  private:
-  std::string path_;
+  TempDir dir_;
 };
 
 // One engine process (MURAVO_ENGINE) started in a working directory; killed at

@@ -1,0 +1,133 @@
+"""Talking USI to an engine process, with bounded waits (shared by the scripts).
+
+UsiProcess starts an engine, reads its output on a thread of its own and lets the
+caller wait for a line with a time-out; prepare_workdir fills a working directory
+with the data the engine reads.
+"""
+import os
+import queue
+import shutil
+import subprocess
+import threading
+import time
+
+
+class EngineFailure(Exception):
+    """The engine ended, or did not answer in time."""
+
+    def __init__(self, kind, message):
+        super().__init__(message)
+        self.kind = kind  # "crash" or "timeout"
+
+
+class UsiProcess:
+    def __init__(self, command, cwd=None, name=None):
+        self.name = name or os.path.basename(command[0])
+        self.proc = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        self.stderr_lines = []
+        threading.Thread(target=self._read_output, daemon=True).start()
+        threading.Thread(target=self._read_errors, daemon=True).start()
+
+    def _read_output(self):
+        for line in self.proc.stdout:
+            self.lines.put((time.monotonic(), line.rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def _read_errors(self):
+        for line in self.proc.stderr:
+            self.stderr_lines.append(line.rstrip("\r\n"))
+
+    def send(self, text):
+        try:
+            self.proc.stdin.write(text + "\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            raise EngineFailure("crash", f"{self.name}: input closed (exit status {self.proc.poll()})")
+
+    def expect(self, prefix, timeout, seen=None):
+        """Returns (arrival time, line) of the first line beginning with prefix."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise EngineFailure("timeout", f"{self.name}: no '{prefix}' within {timeout} s")
+            try:
+                arrival, line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                self.lines.put((arrival, None))
+                status = self.proc.wait(timeout=10)
+                raise EngineFailure("crash", f"{self.name}: output ended (exit status {status}) "
+                                             f"before '{prefix}'; stderr: {' | '.join(self.stderr_lines[-5:])}")
+            if line.startswith(prefix):
+                return arrival, line
+            if seen is not None:
+                seen.append(line)
+
+    def quit(self, timeout=30):
+        """Sends "quit"; returns the exit status, or None when it did not end in time."""
+        try:
+            self.send("quit")
+        except EngineFailure:
+            pass
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def resident_kib(self):
+        """(VmRSS, VmHWM) in KiB from /proc (Linux), or (None, None)."""
+        values = {}
+        try:
+            with open(f"/proc/{self.proc.pid}/status") as status:
+                for line in status:
+                    key, _, rest = line.partition(":")
+                    if key in ("VmRSS", "VmHWM"):
+                        values[key] = int(rest.split()[0])
+        except OSError:
+            pass
+        return values.get("VmRSS"), values.get("VmHWM")
+
+
+def prepare_workdir(tools, work, settings=None, data_cache=None):
+    """Fills work with hashv.bin, a zero fv.bin (207 MB; linked from data_cache
+    when given, made there once), log/ and setting.txt (when settings is given)."""
+    source = data_cache or work
+    os.makedirs(source, exist_ok=True)
+    for name, args in (("hashv.bin", ["make-keys"]), ("fv.bin", ["make-fv"])):
+        path = os.path.join(source, name)
+        if not os.path.exists(path):
+            extra = ["--zero"] if name == "fv.bin" else []
+            subprocess.run([tools] + args + [path + ".partial"] + extra, check=True,
+                           stdout=subprocess.DEVNULL)
+            os.replace(path + ".partial", path)
+        if source != work:
+            target = os.path.join(work, name)
+            if os.path.lexists(target):
+                os.remove(target)
+            os.symlink(os.path.abspath(path), target)
+    os.makedirs(os.path.join(work, "log"), exist_ok=True)
+    if settings is not None:
+        with open(os.path.join(work, "setting.txt"), "w") as f:
+            f.write(settings)
+
+
+def find_program(name, extra_dirs=("/usr/games",)):
+    found = shutil.which(name)
+    if found:
+        return found
+    for d in extra_dirs:
+        path = os.path.join(d, name)
+        if os.access(path, os.X_OK):
+            return path
+    return None
