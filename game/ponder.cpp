@@ -21,13 +21,9 @@ constexpr int PONDER_DEPTH = 80;        // quarter plies: 20 plies
 constexpr int PONDER_TIME_MS = 1000000;  // only a stop request ends it early
 constexpr int SEEDED_LINE_MOVES = 16;
 
-void ponder_main() {
-  time_limit_ms = PONDER_TIME_MS;
-  search_abort = 0;
-  root_position.material = compute_material(ponder_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
-  root_search(ponder_side, PONDER_DEPTH);
-}
+// The search control is set up by start_pondering, before the thread exists: a
+// stop request that comes right after the start is then never overwritten.
+void ponder_main() { root_search(ponder_side, PONDER_DEPTH); }
 
 // Stores the pondering line (row 0 of pv_table) along the line in the
 // transposition table, as the root search seeds its previous best line, so that
@@ -51,7 +47,12 @@ void seed_pondering_line() {
 void start_pondering(int side) {
   ponder_side = side;
   ponder_position = root_position;
-  if (!ponder_thread.joinable()) ponder_thread = std::thread(ponder_main);
+  if (ponder_thread.joinable()) return;
+  time_limit_ms = PONDER_TIME_MS;
+  search_abort = 0;
+  root_position.material = compute_material(ponder_position);
+  search_start_tick = static_cast<int32_t>(tick_count());
+  ponder_thread = std::thread(ponder_main);
 }
 
 void stop_pondering() {

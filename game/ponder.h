@@ -1,6 +1,6 @@
 // Pondering: after each searched move the engine searches the opponent's reply on
 // a thread of its own, filling the shared search tables, until the next
-// "position" or "usinewgame" stops it.
+// "position", "gameover" or "usinewgame" stops it.
 #pragma once
 
 #include "position/position.h"

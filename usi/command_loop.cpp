@@ -55,6 +55,9 @@ LoopState game_command(const std::string& line) {
     searching();
     std::printf("bestmove %s\n", think());
   } else if (begins_with(line, "gameover")) {
+    // Pondering on a finished game only costs time, and its output could split
+    // the lines the front end waits for next ("readyok").
+    stop_pondering();
     return LoopState::IDLE;
   }
   // "go ponder", "stop", "ponderhit" and everything else: no effect.

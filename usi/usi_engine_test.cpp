@@ -27,6 +27,19 @@ std::string read_bestmove(EngineProcess& engine) {
   return line->substr(9);
 }
 
+// The lines of the game's per-game log (the one made at start-up stays empty).
+std::vector<std::string> game_log_lines(const EngineDirectory& dir) {
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("log"))) {
+    std::string name = entry.path().filename().string();
+    if (name != "log2.txt" && dir.read("log/" + name).size() > log.size()) log = dir.read("log/" + name);
+  }
+  std::istringstream in(log);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
 // Starts a game: "usi" answered, "usinewgame" sent.
 void begin_game(EngineProcess& engine) {
   engine.send("usi");
@@ -147,23 +160,34 @@ TEST(UsiInGame, SearchedMoveIsLegalAndPonderingStopsOnPosition) {
 
   // The per-game log: one line per root search, "ply:score:line " with the line
   // of USI moves each followed by a blank.
-  std::string log;  // the game's log; the one made at start-up stays empty
-  for (const auto& entry : std::filesystem::directory_iterator(dir.file("log"))) {
-    std::string name = entry.path().filename().string();
-    if (name != "log2.txt" && dir.read("log/" + name).size() > log.size()) log = dir.read("log/" + name);
-  }
   std::regex line_format("(-?[0-9]+):(-?[0-9]+):([^ ]+ )+");
-  std::istringstream in(log);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_GE(lines.size(), 3u) << log;  // search, pondering, search
+  std::vector<std::string> lines = game_log_lines(dir);
+  ASSERT_GE(lines.size(), 3u);  // search, pondering, search
   for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, line_format)) << l;
   EXPECT_EQ(lines[0].rfind("1:", 0), 0u) << lines[0];
   EXPECT_EQ(lines[0].find(":" + reply + " "), lines[0].find(':', 2)) << lines[0];
   quit(engine);
 }
 
-TEST(UsiInGame, UsinewgameStopsPonderingAndStartsAfresh) {
+// "gameover" ends pondering: its result line is logged before "readyok" comes.
+TEST(UsiInGame, GameoverStopsPondering) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 7g7f");
+  engine.send("go");
+  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
+  ASSERT_TRUE(engine.read_until("info depth"));
+  engine.send("gameover win");
+  engine.send("isready");
+  EXPECT_EQ(engine.read_until("readyok"), std::optional<std::string>("readyok"));
+  std::vector<std::string> lines = game_log_lines(dir);
+  ASSERT_EQ(lines.size(), 2u);  // the search and the pondering search
+  EXPECT_EQ(lines[1].rfind("2:", 0), 0u) << lines[1];
+  quit(engine);
+}
+
+TEST(UsiInGame, NewGameAfterPonderingStartsAfresh) {
   EngineDirectory dir({.settings = FAST_SETTINGS});
   EngineProcess engine(dir.path());
   begin_game(engine);
