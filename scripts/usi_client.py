@@ -27,6 +27,7 @@ class UsiProcess:
                                      stderr=subprocess.PIPE, text=True, bufsize=1)
         self.lines = queue.Queue()
         self.stderr_lines = []
+        self.recent = []  # the last lines read, for reports
         threading.Thread(target=self._read_output, daemon=True).start()
         threading.Thread(target=self._read_errors, daemon=True).start()
 
@@ -52,7 +53,8 @@ class UsiProcess:
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise EngineFailure("timeout", f"{self.name}: no '{prefix}' within {timeout} s")
+                raise EngineFailure("timeout", f"{self.name}: no '{prefix}' within {timeout} s; "
+                                               f"last lines: {' | '.join(self.recent)}")
             try:
                 arrival, line = self.lines.get(timeout=left)
             except queue.Empty:
@@ -62,6 +64,7 @@ class UsiProcess:
                 status = self.proc.wait(timeout=10)
                 raise EngineFailure("crash", f"{self.name}: output ended (exit status {status}) "
                                              f"before '{prefix}'; stderr: {' | '.join(self.stderr_lines[-5:])}")
+            self.recent = (self.recent + [line])[-3:]
             if line.startswith(prefix):
                 return arrival, line
             if seen is not None:

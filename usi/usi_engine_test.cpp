@@ -324,7 +324,7 @@ TEST(UsiQuit, QuitWithMoreCharactersAndEndOfInput) {
 
 TEST(UsiDataFiles, MissingKeysOrWeightsStopWithAMessage) {
   {
-    EngineDirectory dir({.keys = false});
+    EngineDirectory dir({.keys = false, .settings = ""});
     EngineProcess engine(dir.path());
     std::optional<int> status = engine.wait_exit();
     ASSERT_TRUE(status);
@@ -332,7 +332,7 @@ TEST(UsiDataFiles, MissingKeysOrWeightsStopWithAMessage) {
     EXPECT_NE(engine.error_text().find("hashv.bin"), std::string::npos) << engine.error_text();
   }
   {
-    EngineDirectory dir({.weights = false});
+    EngineDirectory dir({.weights = false, .settings = ""});
     EngineProcess engine(dir.path());
     engine.send("usi");
     std::optional<int> status = engine.wait_exit();

@@ -37,7 +37,9 @@ class EngineDirectory {
 class EngineProcess {
  public:
   using Duration = std::chrono::milliseconds;
-  static constexpr Duration WAIT{20000};  // no single answer takes this long
+  // No single answer takes this long, not even "usi" (which loads 207 MB of
+  // weights) in a sanitizer build on a busy machine.
+  static constexpr Duration WAIT{120000};
 
   EngineProcess(const std::string& directory, const std::vector<std::string>& arguments = {});
   ~EngineProcess();
