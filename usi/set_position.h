@@ -6,7 +6,8 @@
 // move words after the first three words of `line` (normally "position startpos
 // moves"), alternating sides from BLACK. The replay ends at the end of the line
 // or at an empty word (two blanks in a row). A word that does not decode, or is
-// not a legal move where it stands, ends the replay too: the position keeps the
-// moves before it and an "info string" line names the word. game_ply = the number
+// not a legal shogi move where it stands (non-promoting forms included), ends the
+// replay too: the position keeps the moves before it and an "info string" line
+// names the word. game_ply = the number
 // of moves replayed. inaniwa_mode and time_used_ms are left alone.
 void set_position(std::string_view line);

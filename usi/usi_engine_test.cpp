@@ -248,6 +248,8 @@ TEST(UsiPosition, BadMoveWordsAreReportedAndTheGameStaysSound) {
       {"7g7f 3c3d 2h2a", "2h2a", {"7g7f", "3c3d"}},  // rook jumping its own pawn
       {"7g7f 3c3d 7f7e 7f7e", "7f7e", {"7g7f", "3c3d", "7f7e"}},
       {"7g7f 3c3d 8h2b+ 3a2b 2b3c", "2b3c", {"7g7f", "3c3d", "8h2b+", "3a2b"}},
+      // A bishop capture without promotion is legal, though never generated.
+      {"7g7f 3c3d 8h2b 3a2b 2b3c", "2b3c", {"7g7f", "3c3d", "8h2b", "3a2b"}},
       // Longer than any fixed input buffer: arrives whole.
       {shuffle.substr(1) + " 7g7f 7g7f", "7g7f", long_kept},
   };

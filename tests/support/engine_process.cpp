@@ -190,7 +190,7 @@ bool has_sanitizer_report(const std::string& stderr_text) {
 }
 
 int perft_check(const std::vector<std::string>& moves) {
-  std::vector<std::string> arguments{MURAVO_TOOLS, "perft", "1"};
+  std::vector<std::string> arguments{MURAVO_TOOLS, "perft", "1", "--all-forms"};
   arguments.insert(arguments.end(), moves.begin(), moves.end());
   return run_command(arguments);
 }
