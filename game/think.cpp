@@ -19,6 +19,8 @@
 #include "usi/settings.h"
 
 namespace {
+int ponder_request = -1;  // side to ponder for after the answer, or -1
+
 constexpr int FIRST_MOVE_FROM = 56;  // 7g
 constexpr int FIRST_MOVE_TO = 47;    // 7f
 constexpr int RESIGN_SCORE = -1500;  // TEST mode resigns below this
@@ -76,9 +78,16 @@ SearchBudget search_budget(int32_t used_ms) {
   return budget;
 }
 
+void start_requested_pondering() {
+  if (ponder_request < 0) return;
+  start_pondering(ponder_request);
+  ponder_request = -1;
+}
+
 const char* think() {
   // 1. No pondering search may run while this step uses the search state.
   stop_pondering();
+  ponder_request = -1;
   int side = game_ply % 2;
   uint32_t t0 = tick_count();
   node_count = 0;
@@ -144,8 +153,9 @@ const char* think() {
   // 15. TEST mode resigns a lost position.
   if (test_mode == 1 && score < RESIGN_SCORE) best.from = MOVE_NONE;
 
-  // 16. Ponder on the opponent's reply, even before resigning.
-  start_pondering(1 - side);
+  // 16. Ponder on the opponent's reply, even before resigning, once the answer is
+  // out (start_requested_pondering).
+  ponder_request = 1 - side;
 
   // 17. Answer.
   if (best.from == MOVE_NONE) return resign();

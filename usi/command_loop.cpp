@@ -49,11 +49,14 @@ LoopState game_command(const std::string& line) {
     stop_pondering();
     if (begins_with(line, "position startpos")) set_position(line);
   } else if (begins_with(line, "go mate")) {
-    // Front ends wait for an answer to "go mate"; there is no mate search.
+    // Front ends wait for an answer to "go mate"; there is no mate search. The
+    // pondering search stops first so that its lines cannot split the answer.
+    stop_pondering();
     std::printf("checkmate notimplemented\n");
   } else if (begins_with(line, "go") && !begins_with(line, "go ponder")) {
     searching();
     std::printf("bestmove %s\n", think());
+    start_requested_pondering();
   } else if (begins_with(line, "gameover")) {
     // Pondering on a finished game only costs time, and its output could split
     // the lines the front end waits for next ("readyok").
