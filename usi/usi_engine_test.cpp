@@ -137,22 +137,31 @@ TEST(UsiInGame, IgnoredLinesAndGameover) {
   quit(engine);
 }
 
-TEST(UsiInGame, SearchedMoveIsLegalAndPonderingStopsOnPosition) {
-  EngineDirectory dir({.settings = FAST_SETTINGS});
-  EngineProcess engine(dir.path());
-  begin_game(engine);
-  engine.send("position startpos moves 7g7f");
-  engine.send("go byoyomi 1000");
-  std::vector<std::string> before;
-  std::optional<std::string> best = engine.read_until("bestmove ", &before);
-  ASSERT_TRUE(best);
-  std::string reply = best->substr(9);
-  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
-  ASSERT_FALSE(before.empty());
-  EXPECT_EQ(before.back().rfind("time=", 0), 0u) << before.back();
+// A game in TEST mode in which the engine has searched its reply to 7g7f and is
+// pondering: its "info" lines come after "bestmove".
+class PonderingGame : public ::testing::Test {
+ protected:
+  EngineDirectory dir{{.settings = FAST_SETTINGS}};
+  EngineProcess engine{dir.path()};
+  std::vector<std::string> before_bestmove;
+  std::string reply;  // the searched move
 
-  // Pondering prints its own "info" lines; "position" must end it.
-  ASSERT_TRUE(engine.read_until("info depth"));
+  void SetUp() override {
+    begin_game(engine);
+    engine.send("position startpos moves 7g7f");
+    engine.send("go btime 1000 wtime 1000 byoyomi 1000");
+    std::optional<std::string> best = engine.read_until("bestmove ", &before_bestmove);
+    ASSERT_TRUE(best);
+    reply = best->substr(9);
+    ASSERT_TRUE(engine.read_until("info depth"));
+  }
+};
+
+TEST_F(PonderingGame, SearchedMoveIsLegalAndPositionStopsPondering) {
+  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
+  ASSERT_FALSE(before_bestmove.empty());
+  EXPECT_EQ(before_bestmove.back().rfind("time=", 0), 0u) << before_bestmove.back();
+
   engine.send("position startpos moves 7g7f " + reply + " 2g2f");
   engine.send("go");
   std::string second = read_bestmove(engine);
@@ -170,32 +179,13 @@ TEST(UsiInGame, SearchedMoveIsLegalAndPonderingStopsOnPosition) {
 }
 
 // "gameover" ends pondering: its result line is logged before "readyok" comes.
-TEST(UsiInGame, GameoverStopsPondering) {
-  EngineDirectory dir({.settings = FAST_SETTINGS});
-  EngineProcess engine(dir.path());
-  begin_game(engine);
-  engine.send("position startpos moves 7g7f");
-  engine.send("go");
-  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
-  ASSERT_TRUE(engine.read_until("info depth"));
+TEST_F(PonderingGame, GameoverStopsPondering) {
   engine.send("gameover win");
   engine.send("isready");
   EXPECT_EQ(engine.read_until("readyok"), std::optional<std::string>("readyok"));
   std::vector<std::string> lines = game_log_lines(dir);
   ASSERT_EQ(lines.size(), 2u);  // the search and the pondering search
   EXPECT_EQ(lines[1].rfind("2:", 0), 0u) << lines[1];
-  quit(engine);
-}
-
-TEST(UsiInGame, NewGameAfterPonderingStartsAfresh) {
-  EngineDirectory dir({.settings = FAST_SETTINGS});
-  EngineProcess engine(dir.path());
-  begin_game(engine);
-  engine.send("position startpos moves 2g2f");
-  engine.send("go");
-  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
-  ASSERT_TRUE(engine.read_until("info depth"));
-  engine.send("gameover lose");
   engine.send("usinewgame");
   engine.send("position startpos");
   engine.send("go");
@@ -203,20 +193,19 @@ TEST(UsiInGame, NewGameAfterPonderingStartsAfresh) {
   quit(engine);
 }
 
-TEST(UsiInGame, PositionWithSfenStopsPonderingAndKeepsTheGame) {
-  EngineDirectory dir({.settings = FAST_SETTINGS});
-  EngineProcess engine(dir.path());
-  begin_game(engine);
-  engine.send("position startpos moves 7g7f");
-  engine.send("go");
-  std::string reply = read_bestmove(engine);
-  ASSERT_TRUE(engine.read_until("info depth"));
+TEST_F(PonderingGame, PositionWithSfenStopsPonderingAndKeepsTheGame) {
   engine.send("position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
   engine.send("go");
   // The root position still holds 7g7f and the engine's reply: BLACK to move.
   std::string next = read_bestmove(engine);
   EXPECT_EQ(perft_check({"7g7f", reply, next}), 0) << next;
   quit(engine);
+}
+
+TEST_F(PonderingGame, EndOfInputWhilePonderingEndsTheProcess) {
+  engine.close_input();
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
 }
 
 // A bad move word ends the replay: the position keeps the moves before it, an
@@ -306,19 +295,6 @@ TEST(UsiQuit, QuitWithMoreCharactersAndEndOfInput) {
     engine.close_input();
     std::vector<std::string> lines;
     EXPECT_TRUE(engine.read_until("readyok", &lines));
-    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
-    EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
-  }
-  {
-    // ... also while pondering.
-    EngineDirectory dir({.settings = FAST_SETTINGS});
-    EngineProcess engine(dir.path());
-    begin_game(engine);
-    engine.send("position startpos moves 7g7f");
-    engine.send("go");
-    ASSERT_NE(read_bestmove(engine), "(no bestmove)");
-    ASSERT_TRUE(engine.read_until("info depth"));
-    engine.close_input();
     EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
     EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
   }
