@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "movegen/perft.h"
+#include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/position.h"
 #include "usi/usi_move.h"
@@ -17,17 +17,6 @@ bool next_word(std::string_view line, size_t* pos, std::string_view* word) {
   *word = line.substr(*pos, end - *pos);
   *pos = end + 1;
   return true;
-}
-
-// True when `m` is a legal shogi move of `side` in the root position, including
-// the non-promoting forms the generators leave out (a pawn stopping on rank 3, a
-// bishop that does not promote): a front end may send those.
-bool is_rule_legal(int side, const Move& m) {
-  static Move legal[2 * MAX_MOVES];
-  int n = perft_moves(side, root_position, legal, PerftMoves::ALL_FORMS);
-  for (int i = 0; i < n; ++i)
-    if (same_move(legal[i], m)) return true;
-  return false;
 }
 
 void report_bad_move(std::string_view word, int ply) {
@@ -55,7 +44,7 @@ void set_position(std::string_view line) {
   int n = 0;
   while (next_word(line, &pos, &word) && !word.empty()) {
     Move move;
-    if (!decode_usi_move(word, side, root_position, &move) || !is_rule_legal(side, move)) {
+    if (!decode_usi_move(word, side, root_position, &move) || !is_legal_by_rules(side, root_position, move)) {
       report_bad_move(word, n);
       break;
     }
