@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include "movegen/legal.h"
 #include "position/make_move.h"
 
 TTEntry transposition_table[2][TT_SLOTS];
@@ -47,6 +48,9 @@ void tt_seed_line(int side, const Position& start, const Move* line) {
   Position p = start;
   int s = side;
   for (int j = 0; j < n; ++j) {
+    // A row can carry stale moves from another branch behind its real line;
+    // playing one would corrupt the walk, so the line ends there.
+    if (!is_legal_move(s, p, line[j])) break;
     tt_store(position_key(p), s, -INFINITE_SCORE, -INFINITE_SCORE + 1, INFINITE_SCORE, 4 * (n - j),
              line[j]);
     make_move(s, p, line[j]);

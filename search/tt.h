@@ -83,5 +83,6 @@ inline bool tt_probe(uint64_t key, int side, int32_t alpha, int32_t beta, int32_
 // Enters a line (at most 16 moves, up to its first MOVE_NONE) into the table
 // from `start` with `side` to move: move j of n is stored with depth
 // 4 x (n - j) and an upper bound of -INFINITE_SCORE, so that the next search
-// tries it first. `start` is not changed.
+// tries it first. The walk stops at the first move that is not legal where it
+// stands. `start` is not changed.
 void tt_seed_line(int side, const Position& start, const Move* line);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "movegen/geometry.h"
 #include "position/make_move.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_moves.h"
@@ -176,6 +177,7 @@ TEST_F(TranspositionTable, ProbeCutsOnlyInNullWindowsAtThisPlyWhenTheValueFitsIt
 
 TEST_F(TranspositionTable, SeededLineCutsEveryNullWindowNodeOnIt) {
   use_default_test_keys();
+  init_geometry();
   Position start;
   set_start_position(start);
   Move line[4];
@@ -204,5 +206,14 @@ TEST_F(TranspositionTable, SeededLineCutsEveryNullWindowNodeOnIt) {
   EXPECT_EQ(value, -INFINITE_SCORE);
   EXPECT_FALSE(tt_probe(position_key(start), BLACK, -5000, -4999, 9, &hm1, &hm2, &value));
   EXPECT_FALSE(tt_probe(position_key(start), BLACK, -5000, 5000, 8, &hm1, &hm2, &value));
+
+  // A stale move from another branch ends the walk: nothing is played past it.
+  tt_clear();
+  line[1] = board_move(56, 47);  // 7g7f again, for WHITE: not a move of the position
+  line[2] = board_move(20, 29);
+  line[3].from = MOVE_NONE;
+  tt_seed_line(BLACK, start, line);
+  EXPECT_EQ(transposition_table[BLACK][position_key(start) & TT_MASK].depth, 12);
+  EXPECT_NE(transposition_table[WHITE][position_key(p) & TT_MASK].key, position_key(p));
 }
 }  // namespace
