@@ -79,21 +79,14 @@ int tool_search(int argc, char** argv) {
     }
   }
 
-  // 2. The state the engine's game initialisation builds.
+  // 2. The state the engine's game initialisation builds: geometry and keys
+  //    first, so that the moves are checked before the large tables are set up.
   init_geometry();
   if (keys_path != nullptr) {
     if (!load_hash_keys(keys_path)) return 1;
   } else {
     generate_hash_keys(DEFAULT_KEY_SEED);
   }
-  if (fv_path != nullptr) {
-    if (!load_evaluation(fv_path)) return 1;
-  } else {
-    use_zero_weights();
-  }
-  tt_clear();
-  clear_eval_cache();
-  clear_counter_moves();
   set_start_position(root_position);
   game_ply = 0;
 
@@ -110,6 +103,16 @@ int tool_search(int argc, char** argv) {
     make_move(side, root_position, m);
     ++game_ply;
   }
+
+  // The rest of the game initialisation: weights and the search's tables.
+  if (fv_path != nullptr) {
+    if (!load_evaluation(fv_path)) return 1;
+  } else {
+    use_zero_weights();
+  }
+  tt_clear();
+  clear_eval_cache();
+  clear_counter_moves();
 
   // 4. Search with the depth as the only limit.
   info_output = quiet ? 0 : 1;
