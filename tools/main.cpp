@@ -18,7 +18,7 @@ const Command commands[] = {
     {"eval", tool_eval, "eval [--fv FILE] [--keys FILE] [MOVE ...]  | eval --bench [--fv FILE] [--keys FILE] GAMES ..."},
     {"search", tool_search, "search DEPTH [--fv FILE] [--keys FILE] [--quiet] [MOVE ...]"},
     {"csa-to-records", tool_csa_to_records, "csa-to-records OUT FILE ..."},
-    {"make-book", tool_make_book, "make-book OUT [--keys FILE] FILE ..."},
+    {"make-book", tool_make_book, "make-book OUT [--keys FILE] [--min-count N] FILE ..."},
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
 };
 
