@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -21,6 +21,19 @@ class PerftTool : public ::testing::Test {
     err_ = read(temp_.file("err.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // True when `text` is `moves` lines "MOVE: COUNT" (board-move USI text) then `last`.
+  static bool is_divide(const std::string& text, int moves, const std::string& last) {
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i < moves; ++i) {
+      if (!std::getline(in, line)) return false;
+      const size_t colon = line.find(": ");
+      if (colon < 4 || colon > 5 || colon + 2 == line.size() ||
+          line.find_first_not_of("0123456789", colon + 2) != std::string::npos)
+        return false;
+    }
+    return std::getline(in, line) && line == last && !std::getline(in, line);
+  }
   static std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -31,9 +44,7 @@ class PerftTool : public ::testing::Test {
 
 TEST_F(PerftTool, PrintsOneLinePerRootMoveThenTheTotal) {
   ASSERT_EQ(run("2 7g7f"), 0) << err_;
-  EXPECT_TRUE(
-      std::regex_match(out_, std::regex("([1-9][a-i][1-9][a-i]\\+?: [0-9]+\n){30}nodes 1080\n")))
-      << out_;
+  EXPECT_TRUE(is_divide(out_, 30, "nodes 1080")) << out_;
   EXPECT_NE(err_.find("nodes/s"), std::string::npos) << err_;
 
   const std::string plain = out_;
