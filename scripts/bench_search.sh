@@ -5,7 +5,9 @@
 # tests/data/perft.txt), once with zero weights and once with the random
 # weights of `make-fv --random 1`. The node totals are the search's signature:
 # they change only when the search, the generators or the evaluation do.
-# Figures only: nothing here passes or fails on speed.
+# Figures only: nothing here passes or fails on speed. Each search is its own
+# process, so the weight file is loaded 42 times: about 5 minutes in all, and
+# as much again for a profile.
 #
 #   scripts/bench_search.sh            DEPTH=7 (plies) by default
 #   PROFILE=perf scripts/bench_search.sh       also prints the top of a perf profile
