@@ -2,7 +2,8 @@
 """Plays games between muravo and Fairy-Stockfish over USI.
 
 Every move of both sides is checked with the project's own legality code
-(`muravo-tools perft 1 MOVES...`, which exits 2 on an illegal move). Prints each
+(`muravo-tools perft 1 --all-forms MOVES...`, which exits 2 on an illegal move;
+--all-forms admits the legal non-promoting moves the engine never plays). Prints each
 game and a summary of wins, losses, draws, illegal moves, crashes and time-outs;
 exits 1 when any illegal move, crash or time-out happened.
 
@@ -22,7 +23,7 @@ from usi_client import EngineFailure, UsiProcess, find_program, prepare_workdir 
 
 def legal(tools, work, moves):
     """True when every move is legal in turn from the start position."""
-    check = subprocess.run([tools, "perft", "1"] + moves, cwd=work, stdout=subprocess.DEVNULL,
+    check = subprocess.run([tools, "perft", "1", "--all-forms"] + moves, cwd=work, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, text=True)
     if check.returncode not in (0, 2):
         raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
