@@ -19,11 +19,15 @@ bool next_word(std::string_view line, size_t* pos, std::string_view* word) {
   return true;
 }
 
+// Names the word on an "info string" line: at most 64 characters of it, anything
+// but printable ASCII shown as "?".
 void report_bad_move(std::string_view word, int ply) {
-  constexpr int SHOWN = 64;  // a runaway word is not echoed whole
-  int shown = word.size() > SHOWN ? SHOWN : static_cast<int>(word.size());
-  std::printf("info string position: bad move %.*s%s at ply %d, later moves ignored\n", shown,
-              word.data(), word.size() > SHOWN ? "..." : "", ply + 1);
+  constexpr size_t SHOWN = 64;
+  char shown[SHOWN + 4] = {};
+  size_t n = 0;
+  for (; n < word.size() && n < SHOWN; ++n) shown[n] = word[n] > ' ' && word[n] < 127 ? word[n] : '?';
+  if (word.size() > SHOWN) std::snprintf(shown + n, 4, "...");
+  std::printf("info string position: bad move %s at ply %d, later moves ignored\n", shown, ply + 1);
 }
 }  // namespace
 
