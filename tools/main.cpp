@@ -13,7 +13,7 @@ struct Command {
 
 const Command commands[] = {
     {"make-keys", tool_make_keys, "make-keys FILE [--seed N]"},
-    {"perft", tool_perft, "perft DEPTH [--check] [--sfen SFEN] [MOVE ...]"},
+    {"perft", tool_perft, "perft DEPTH [--check] [--all-forms] [--keys FILE] [--sfen SFEN] [MOVE ...]"},
     {"make-fv", tool_make_fv, "make-fv FILE (--zero | --random SEED) [--keys FILE] [--games FILE]"},
     {"eval", tool_eval, "eval [--fv FILE] [--keys FILE] [MOVE ...]  | eval --bench [--fv FILE] [--keys FILE] GAMES ..."},
     {"search", tool_search, "search DEPTH [--fv FILE] [--keys FILE] [--quiet] [MOVE ...]"},
