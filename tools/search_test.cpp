@@ -1,7 +1,6 @@
 // muravo-tools search, driven as a program.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,14 +16,29 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// "bestmove MOVE score S nodes N" with a USI move text.
+bool is_result_line(const std::string& line) {
+  std::istringstream in(line);
+  std::string word, move, score_word, nodes_word;
+  long score = 0, nodes = -1;
+  in >> word >> move >> score_word >> score >> nodes_word >> nodes;
+  const bool board_move = (move.size() == 4 || (move.size() == 5 && move[4] == '+')) &&
+                          move[0] >= '1' && move[0] <= '9' && move[1] >= 'a' && move[1] <= 'i' &&
+                          move[2] >= '1' && move[2] <= '9' && move[3] >= 'a' && move[3] <= 'i';
+  const bool drop = move.size() == 4 && std::string("PLNSGBR").find(move[0]) != std::string::npos &&
+                    move[1] == '*' && move[2] >= '1' && move[2] <= '9' && move[3] >= 'a' &&
+                    move[3] <= 'i';
+  return in && in.peek() == EOF && word == "bestmove" && (board_move || drop) &&
+         score_word == "score" && nodes_word == "nodes" && nodes >= 0;
+}
+
 TEST(SearchTool, PrintsTheSearchAndItsResultTheSameWayEveryRun) {
   TempDir dir;
   const ToolRun first = run_tools(dir, "search 4 7g7f 3c3d");
   ASSERT_EQ(first.status, 0) << first.err;
   const std::vector<std::string> lines = lines_of(first.out);
   ASSERT_GE(lines.size(), 4u);
-  const std::regex bestmove("bestmove ([1-9][a-i][1-9][a-i]\\+?|[PLNSGBR]\\*[1-9][a-i]) score -?\\d+ nodes \\d+");
-  EXPECT_TRUE(std::regex_match(lines.back(), bestmove)) << lines.back();
+  EXPECT_TRUE(is_result_line(lines.back())) << lines.back();
   EXPECT_EQ(lines[0].rfind("info depth 3 score cp ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(" info string "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[lines.size() - 3].rfind("info depth 4 score cp ", 0), 0u);
