@@ -9,6 +9,7 @@
 #include "position/keys.h"
 #include "position/material.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_moves.h"
 
 namespace {
 struct Placed {
@@ -27,21 +28,6 @@ Position build(std::initializer_list<Placed> pieces,
   compute_keys(p);
   p.material = compute_material(p);
   return p;
-}
-
-Move board_move(int from, int to, bool promote = false) {
-  Move m;
-  m.from = static_cast<int8_t>(from);
-  m.to = static_cast<int8_t>(to);
-  m.promote = promote ? 1 : 0;
-  return m;
-}
-
-Move drop(int type, int to) {
-  Move m;
-  m.from = static_cast<int8_t>(-type);
-  m.to = static_cast<int8_t>(to);
-  return m;
 }
 
 void expect_consistent(const Position& p) {
@@ -71,9 +57,9 @@ class MakeMoveTest : public ::testing::Test {
 
 TEST_F(MakeMoveTest, CasesAgreeWithFullRecomputation) {
   const MakeMoveCase cases[] = {
-      {"white pawn drop", build({{76, OU}, {4, -OU}}, {{7, 2}}), WHITE, drop(FU, 40), -FU, 0, 7, -1,
+      {"white pawn drop", build({{76, OU}, {4, -OU}}, {{7, 2}}), WHITE, drop_move(FU, 40), -FU, 0, 7, -1,
        76, 4},
-      {"black rook drop", build({{76, OU}, {4, -OU}}, {{6, 1}}), BLACK, drop(HI, 0), HI, 0, 6, -1,
+      {"black rook drop", build({{76, OU}, {4, -OU}}, {{6, 1}}), BLACK, drop_move(HI, 0), HI, 0, 6, -1,
        76, 4},
       {"black takes dragon", build({{76, OU}, {4, -OU}, {40, GI}, {31, -RY}}, {}), BLACK,
        board_move(40, 31), GI, 1587, 6, 1, 76, 4},
@@ -93,7 +79,7 @@ TEST_F(MakeMoveTest, CasesAgreeWithFullRecomputation) {
        KI, 15000, -1, 0, 76, 4},
       {"eighteenth pawn into hand", build({{76, OU}, {4, -OU}, {40, KI}, {31, -TO}}, {{0, 17}}),
        BLACK, board_move(40, 31), KI, 621, 0, 1, 76, 4},
-      {"drop from eighteen pawns", build({{76, OU}, {4, -OU}}, {{7, 18}}), WHITE, drop(FU, 50), -FU,
+      {"drop from eighteen pawns", build({{76, OU}, {4, -OU}}, {{7, 18}}), WHITE, drop_move(FU, 50), -FU,
        0, 7, -1, 76, 4},
   };
   for (const MakeMoveCase& c : cases) {
@@ -120,7 +106,7 @@ TEST_F(MakeMoveTest, HandOfEighteenAndBackRestoresHandKey) {
   const uint64_t hand_key_17 = p.hand_key;
   make_move(BLACK, p, board_move(40, 31));
   EXPECT_NE(p.hand_key, hand_key_17);
-  make_move(BLACK, p, drop(FU, 58));
+  make_move(BLACK, p, drop_move(FU, 58));
   EXPECT_EQ(p.hands[0], 17);
   EXPECT_EQ(p.hand_key, hand_key_17);
   expect_consistent(p);
@@ -131,7 +117,7 @@ TEST_F(MakeMoveTest, OpeningSequenceStaysConsistent) {
   set_start_position(p);
   // 7g7f 3c3d 8h2b+ 3a2b B*4e: a bishop trade, a promotion capture and a drop.
   const Move line[] = {board_move(56, 47), board_move(24, 33), board_move(64, 16, true),
-                       board_move(6, 16), drop(KA, 41)};
+                       board_move(6, 16), drop_move(KA, 41)};
   int side = BLACK;
   for (const Move& m : line) {
     make_move(side, p, m);

@@ -1,6 +1,5 @@
 // muravo-tools eval, driven as a program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,25 +8,9 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_run.h"
 
 namespace {
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun run_tools(const TempDir& dir, const std::string& arguments) {
-  const std::string command = std::string("\"") + MURAVO_TOOLS + "\" " + arguments + " >\"" +
-                              dir.file("out") + "\" 2>\"" + dir.file("err") + "\"";
-  const int raw = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ostringstream s;
-    s << std::ifstream(path).rdbuf();
-    return s.str();
-  };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("out")), slurp(dir.file("err"))};
-}
-
 // One zero weight file serves every case: the evaluation is then 32 x material
 // from the side to move's point of view.
 TEST(EvalToolSlow, PrintsTheTermsAndRejectsBadInput) {
