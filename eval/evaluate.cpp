@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <bit>
+
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "search/control.h"
@@ -30,18 +32,41 @@ int32_t inaniwa_penalty(const Position& p, int mode) {
   return sum;
 }
 
-// Sum over all pairs j <= i (diagonal included) of one king's block.
-int32_t pair_sum(const int16_t (*w)[PAIR_FEATURES], const uint16_t* list, int n) {
+// `list` in ascending order in `sorted`: through a bit set when the features
+// are distinct (as in any real position), by insertion otherwise.
+void sort_features(const uint16_t* list, int n, uint16_t* sorted) {
+  constexpr int WORDS = (PAIR_FEATURES + 63) / 64;
+  uint64_t bits[WORDS] = {};
+  for (int i = 0; i < n; ++i) bits[list[i] >> 6] |= uint64_t{1} << (list[i] & 63);
+  int m = 0;
+  for (int w = 0; w < WORDS; ++w)
+    for (uint64_t b = bits[w]; b != 0; b &= b - 1)
+      sorted[m++] = static_cast<uint16_t>(64 * w + std::countr_zero(b));
+  if (m == n) return;
+  for (int i = 0; i < n; ++i) {
+    const uint16_t f = list[i];
+    int j = i;
+    for (; j > 0 && sorted[j - 1] > f; --j) sorted[j] = sorted[j - 1];
+    sorted[j] = f;
+  }
+}
+
+// Sum over all pairs j <= i (diagonal included) of one king's triangle. The
+// sum does not depend on the order of the list, so a sorted copy puts each
+// pair's larger feature first: every read is in its triangle row, left to right.
+int32_t pair_sum(const int16_t* triangle, const uint16_t* list, int n) {
+  uint16_t sorted[MAX_FEATURES];
+  sort_features(list, n, sorted);
   int32_t sum = 0;
   for (int i = 0; i < n; ++i) {
-    const int16_t* row = w[list[i]];
+    const int16_t* row = triangle + pair_row_start(sorted[i]);
     int32_t s0 = 0, s1 = 0;
     int j = 0;
     for (; j + 1 <= i; j += 2) {
-      s0 += row[list[j]];
-      s1 += row[list[j + 1]];
+      s0 += row[sorted[j]];
+      s1 += row[sorted[j + 1]];
     }
-    if (j == i) s0 += row[list[i]];
+    if (j == i) s0 += row[sorted[i]];
     sum += s0 + s1;
   }
   return sum;
@@ -81,8 +106,8 @@ int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* feature
   }
   *feature_count = n;
   // 4. Pair term, from BLACK's king and mirrored from WHITE's.
-  int32_t pairs = pair_sum(piece_pair_weights[bk], features_b, n) -
-                  pair_sum(piece_pair_weights[80 - wk], features_w, n);
+  int32_t pairs = pair_sum(pair_triangle(bk), features_b, n) -
+                  pair_sum(pair_triangle(80 - wk), features_w, n);
   // 5. Inaniwa penalties.
   if (inaniwa_mode == 1 || inaniwa_mode == 2) pairs += inaniwa_penalty(p, inaniwa_mode);
   return two_king + pairs;

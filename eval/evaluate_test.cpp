@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eval/random_weights.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "position/material.h"
@@ -29,7 +30,7 @@ Lists full(const Position& p) {
 }
 
 TEST(EvaluateFull, StartPositionFeatureLayout) {
-  use_default_test_keys();
+  use_zero_test_weights();
   Position p;
   set_start_position(p);
   const Lists l = full(p);
@@ -46,7 +47,7 @@ TEST(EvaluateFull, StartPositionFeatureLayout) {
 }
 
 TEST(EvaluateFull, HandCountsAndPromotedPiecesTakeTheirBases) {
-  use_default_test_keys();
+  use_zero_test_weights();
   // BLACK: 18 pawns and a dragon on 5e; WHITE: 2 bishops and a tokin on 1i.
   const Position p = position_with({{40, RY}, {80, -TO}}, {{0, 18}, {7 + 5, 2}});
   const Lists l = full(p);
@@ -115,7 +116,7 @@ TEST(EvaluateFull, ColourSwapAndRotationNegatesBothTerms) {
 }
 
 TEST(EvaluateFull, InaniwaPenaltiesApplyToTheExactPieceOnly) {
-  use_default_test_keys();
+  use_zero_test_weights();
   const struct {
     int black_square, white_square, type, penalty;
   } lines[] = {
@@ -147,6 +148,7 @@ TEST(EvaluateFull, InaniwaPenaltiesApplyToTheExactPieceOnly) {
 
 TEST(KingAreaValue, OnlyAnExactKeyInTheKingsBucketCounts) {
   use_default_test_keys();
+  KingAreaEntry* table = writable_weights().king_area;
   init_king_area();
   Position p;
   set_start_position(p);
@@ -157,9 +159,9 @@ TEST(KingAreaValue, OnlyAnExactKeyInTheKingsBucketCounts) {
   EXPECT_EQ(white_slot / KING_AREA_BUCKET_STRIDE, 80 - 4);
   // The start position is symmetric: both boxes hash alike.
   EXPECT_EQ(black_key, white_key);
-  king_area_table[black_slot] = {black_key ^ 1, 500, 0};
+  table[black_slot] = {black_key ^ 1, 500, 0};
   EXPECT_EQ(king_area_value(p), 0);
-  king_area_table[black_slot] = {black_key, 500, 0};
+  table[black_slot] = {black_key, 500, 0};
   // Same key, same slot: BLACK adds and WHITE subtracts the one entry.
   EXPECT_EQ(king_area_value(p), 0);
   Position moved = p;
@@ -167,7 +169,7 @@ TEST(KingAreaValue, OnlyAnExactKeyInTheKingsBucketCounts) {
   moved.board[49] = FU;
   compute_keys(moved);
   const uint64_t moved_key = king_area_key(BLACK, moved);
-  king_area_table[king_area_slot(BLACK, moved, moved_key)] = {moved_key, 321, 0};
+  table[king_area_slot(BLACK, moved, moved_key)] = {moved_key, 321, 0};
   EXPECT_EQ(king_area_value(moved), 321 - 500);
   init_king_area();
   forget_test_weights();

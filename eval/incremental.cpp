@@ -19,16 +19,28 @@ constexpr ByPieceCode<uint8_t> make_incremental_excluded() {
 }
 constexpr ByPieceCode<uint8_t> incremental_excluded = make_incremental_excluded();
 
-using PairBlock = const int16_t (*)[PAIR_FEATURES];
+struct RowStarts {
+  int32_t at[PAIR_FEATURES];
+  constexpr RowStarts() : at() {
+    for (int a = 0; a < PAIR_FEATURES; ++a) at[a] = pair_row_start(a);
+  }
+};
+constexpr RowStarts row_starts;
 
-int32_t row_sum(const int16_t* row, const uint16_t* list, int n) {
+// Pairs of feature f with every entry of the list, read from one king's triangle.
+int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
+  const int32_t row = pair_row_start(f);
   int32_t s0 = 0, s1 = 0;
   int j = 0;
   for (; j + 1 < n; j += 2) {
-    s0 += row[list[j]];
-    s1 += row[list[j + 1]];
+    const int b0 = list[j], b1 = list[j + 1];
+    s0 += triangle[b0 <= f ? row + b0 : row_starts.at[b0] + f];
+    s1 += triangle[b1 <= f ? row + b1 : row_starts.at[b1] + f];
   }
-  if (j < n) s0 += row[list[j]];
+  if (j < n) {
+    const int b = list[j];
+    s0 += triangle[b <= f ? row + b : pair_row_start(b) + f];
+  }
   return s0 + s1;
 }
 
@@ -42,27 +54,27 @@ int find_board_entry(const uint16_t* list, int n, int f) {
 
 int32_t pair_delta_add(int k, uint16_t* list, int n, int f) {
   list[n] = static_cast<uint16_t>(f);
-  return row_sum(piece_pair_weights[k][f], list, n + 1);
+  return row_sum(pair_triangle(k), f, list, n + 1);
 }
 
 int32_t pair_delta_replace(int k, uint16_t* list, int n, int i, int f) {
-  PairBlock w = piece_pair_weights[k];
-  const int32_t removed = row_sum(w[list[i]], list, n);
+  const int16_t* w = pair_triangle(k);
+  const int32_t removed = row_sum(w, list[i], list, n);
   list[i] = static_cast<uint16_t>(f);
-  return row_sum(w[f], list, n) - removed;
+  return row_sum(w, f, list, n) - removed;
 }
 
 int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2, int f2, int r) {
-  PairBlock w = piece_pair_weights[k];
+  const int16_t* w = pair_triangle(k);
   const int o1 = list[i1], o2 = list[i2], o3 = list[r];
   // Pairs with any of the three old entries; those among them were taken twice.
-  int32_t delta = -row_sum(w[o1], list, n) - row_sum(w[o2], list, n) - row_sum(w[o3], list, n);
-  delta += w[o1][o2] + w[o1][o3] + w[o2][o3];
+  int32_t delta = -row_sum(w, o1, list, n) - row_sum(w, o2, list, n) - row_sum(w, o3, list, n);
+  delta += w[pair_index(o1, o2)] + w[pair_index(o1, o3)] + w[pair_index(o2, o3)];
   list[i1] = static_cast<uint16_t>(f1);
   list[i2] = static_cast<uint16_t>(f2);
   std::memmove(list + r, list + r + 1, (n - 1 - r) * sizeof(uint16_t));
   // Pairs with the two new entries; the pair between them is taken twice.
-  delta += row_sum(w[f1], list, n - 1) + row_sum(w[f2], list, n - 1) - w[f1][f2];
+  delta += row_sum(w, f1, list, n - 1) + row_sum(w, f2, list, n - 1) - w[pair_index(f1, f2)];
   return delta;
 }
 

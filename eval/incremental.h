@@ -59,7 +59,7 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
                       int32_t* delta, const uint16_t* previous_b, const uint16_t* previous_w,
                       int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count);
 
-// Pair-sum changes on the block piece_pair_weights[k] for a list L of n entries.
+// Pair-sum changes on king square k's pair triangle for a list L of n entries.
 // Appends f at L[n] and returns its pairs with L[0..n], itself included.
 int32_t pair_delta_add(int k, uint16_t* list, int n, int f);
 // Replaces L[i] by f and returns the change of the pair sum.

@@ -5,15 +5,28 @@
 #include "eval/features.h"
 #include "eval/weights.h"
 
+int16_t move_worth[81][2][15][81];
+
+void derive_move_worth() {
+  for (int k = 0; k < 81; ++k)
+    for (int u = 0; u < 15; ++u)
+      for (int s = 0; s < 81; ++s) {
+        const int own = 1477 * s + 2 * pair_base_own[u];
+        const int enemy = 1477 * s + 2 * pair_base_enemy[u];
+        move_worth[k][0][u][s] =
+            static_cast<int16_t>(pair_weight(k, own / PAIR_FEATURES, own % PAIR_FEATURES));
+        move_worth[k][1][u][s] =
+            static_cast<int16_t>(pair_weight(k, enemy / PAIR_FEATURES, enemy % PAIR_FEATURES));
+      }
+}
+
 int32_t estimate_move_value(int32_t score, const Position& p, const Move& m) {
-  // One element per feature and king: row s + offset within the flat block, so
-  // a single read stands for the feature's worth (it is not its self-pair).
-  const int16_t* black_block = &piece_pair_weights[p.king_square[BLACK]][0][0];
-  const int16_t* white_block = &piece_pair_weights[80 - p.king_square[WHITE]][0][0];
-  auto wb = [&](int u, int s) -> int32_t { return black_block[1477 * s + 2 * pair_base_own[u]]; };
-  auto ww = [&](int u, int s) -> int32_t {
-    return white_block[1477 * (80 - s) + 2 * pair_base_enemy[u]];
-  };
+  // One element per feature and king (not its self-pair): from BLACK's king
+  // for BLACK's view, from WHITE's king on the rotated board for WHITE's.
+  const int16_t(*black)[81] = move_worth[p.king_square[BLACK]][0];
+  const int16_t(*white)[81] = move_worth[80 - p.king_square[WHITE]][1];
+  auto wb = [&](int u, int s) -> int32_t { return black[u][s]; };
+  auto ww = [&](int u, int s) -> int32_t { return white[u][80 - s]; };
   const int to = m.to;
   if (m.from < 0) {
     const int t = -m.from;

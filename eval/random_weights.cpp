@@ -1,8 +1,11 @@
 #include "eval/random_weights.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "eval/evaluate.h"
+#include "eval/move_value.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 
@@ -37,34 +40,34 @@ int16_t random_two_king_weight(uint64_t seed, int32_t index) {
 }
 
 void fill_random_king_area(uint64_t seed) {
+  KingAreaEntry* table = writable_weights().king_area;
   init_king_area();
   for (int32_t i = 0; i < KING_AREA_SLOTS; ++i) {
     const uint64_t bits = random_bits(seed, KING_AREA_STREAM, uint64_t(i));
-    king_area_table[i].key = random_bits(seed, KING_AREA_STREAM, uint64_t(i) + KING_AREA_SLOTS);
-    king_area_table[i].value = small_weight(bits);
-    king_area_table[i].unused = 0;
+    table[i].key = random_bits(seed, KING_AREA_STREAM, uint64_t(i) + KING_AREA_SLOTS);
+    table[i].value = small_weight(bits);
+    table[i].unused = 0;
   }
 }
 
 void fill_random_weights(uint64_t seed) {
+  const WritableWeights w = writable_weights();
   for (int k = 0; k < 81; ++k)
-    for (int a = 0; a < PAIR_FEATURES; ++a)
-      for (int b = 0; b <= a; ++b) {
-        const int16_t w = random_pair_weight(seed, k, a * (a + 1) / 2 + b);
-        piece_pair_weights[k][a][b] = w;
-        piece_pair_weights[k][b][a] = w;
-      }
-  int16_t* two_king = &two_king_weights[0][0][0];
+    for (int32_t i = 0; i < PAIR_TRIANGLE; ++i)
+      w.pairs[static_cast<std::ptrdiff_t>(k) * PAIR_TRIANGLE + i] = random_pair_weight(seed, k, i);
+  int16_t* two_king = &w.two_king[0][0][0];
   for (int32_t i = 0; i < 81 * 81 * TWO_KING_FEATURES; ++i)
     two_king[i] = random_two_king_weight(seed, i);
   fill_random_king_area(seed);
+  derive_move_worth();
   eval_loaded = 1;
 }
 
 void plant_king_area_entries(const Position& p) {
+  KingAreaEntry* table = writable_weights().king_area;
   for (int side : {BLACK, WHITE}) {
     const uint64_t key = king_area_key(side, p);
-    KingAreaEntry& e = king_area_table[king_area_slot(side, p, key)];
+    KingAreaEntry& e = table[king_area_slot(side, p, key)];
     e.key = key;
     e.value = planted_value(key);
   }

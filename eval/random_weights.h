@@ -12,12 +12,14 @@ int16_t random_pair_weight(uint64_t seed, int king, int32_t triangle_index);
 // Element `index` of the two-king section, in file order.
 int16_t random_two_king_weight(uint64_t seed, int32_t index);
 
-// Builds king_area_cells and fills every pattern slot with a random key (which
-// no box is expected to hash to) and a random value.
+// Builds king_area_cells and fills every pattern slot of the owned block
+// (writable_weights) with a random key (which no box is expected to hash to)
+// and a random value.
 void fill_random_king_area(uint64_t seed);
 
-// Fills all three tables in memory as loading a `make-fv --random seed` file
-// would (without the planted king-area entries) and sets eval_loaded to 1.
+// Fills all three tables of the owned block as loading a `make-fv --random
+// seed` file would (without the planted king-area entries) and sets
+// eval_loaded to 1.
 void fill_random_weights(uint64_t seed);
 
 // Stores the box keys of both kings of `p` in their slots with non-zero values

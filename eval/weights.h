@@ -43,11 +43,28 @@ constexpr uint64_t WEIGHT_FILE_BYTES =
     PAIR_SECTION_BYTES + TWO_KING_SECTION_BYTES + KING_AREA_SECTION_BYTES;
 static_assert(WEIGHT_FILE_BYTES == 207500632);
 
-// [king square][feature a][feature b], symmetric in a and b (the file stores a triangle).
-extern int16_t piece_pair_weights[81][PAIR_FEATURES][PAIR_FEATURES];
+// The three tables point into one block laid out as fv.bin (eval/weight_image.h);
+// they are null until weights are loaded or filled, and read-only afterwards.
+//
+// Pair weights, symmetric in the two features, kept in the file's triangle
+// form: the weight of features a and b (b <= a) for king square k is element
+// pair_row_start(a) + b of pair_triangle(k). Half the memory of a full square,
+// and nothing to expand at load time.
+extern const int16_t* piece_pair_weights;  // 81 x PAIR_TRIANGLE
 // [BLACK king square][WHITE king square][two-king feature], as stored.
-extern int16_t two_king_weights[81][81][TWO_KING_FEATURES];
-extern KingAreaEntry king_area_table[KING_AREA_SLOTS];
+extern const int16_t (*two_king_weights)[81][TWO_KING_FEATURES];
+extern const KingAreaEntry* king_area_table;  // KING_AREA_SLOTS entries
+
+constexpr int32_t pair_row_start(int a) { return a * (a + 1) / 2; }
+inline const int16_t* pair_triangle(int k) {
+  return piece_pair_weights + static_cast<std::ptrdiff_t>(k) * PAIR_TRIANGLE;
+}
+// Element of features a and b in either order.
+constexpr int32_t pair_index(int a, int b) {
+  return a >= b ? pair_row_start(a) + b : pair_row_start(b) + a;
+}
+inline int32_t pair_weight(int k, int a, int b) { return pair_triangle(k)[pair_index(a, b)]; }
+
 // [side][king square]: the box hashed by king_area_value.
 extern KingAreaCells king_area_cells[2][81];
 
@@ -67,11 +84,12 @@ extern int16_t reduction_ratio_2;
 extern int16_t reduction_ratio_3;
 extern int16_t reduction_ratio_4;
 
-// Sets the search-tuning values; then, the first time only, reads the weight
+// Sets the search-tuning values; then, the first time only, loads the weight
 // file at `path` (exactly WEIGHT_FILE_BYTES are used) and applies ./param.h_.
-// Returns false, with a message on stderr and eval_loaded left at 0, when the
-// file is missing, unreadable or short; callers then exit non-zero.
+// Returns false, with a message on stderr, eval_loaded left at 0 and the
+// tables unchanged, when the file is missing, unreadable or short; callers
+// then exit non-zero.
 bool load_evaluation(const char* path);
 
-// Clears the pattern table and builds king_area_cells.
+// Builds king_area_cells, and clears the pattern table when it is writable.
 void init_king_area();

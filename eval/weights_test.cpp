@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "eval/piece_value_file.h"
 #include "eval/random_weights.h"
+#include "eval/weight_image.h"
 #include "position/piece.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
@@ -196,11 +197,11 @@ TEST_F(LoadEvaluationTest, MissingShortOrUnreadableFileFailsLoudly) {
 
 TEST_F(LoadEvaluationTest, SecondCallReadsNothingButResetsTuningValues) {
   eval_loaded = 1;
-  piece_pair_weights[3][4][5] = 77;
+  writable_weights().pairs[3 * PAIR_TRIANGLE + pair_index(4, 5)] = 77;
   king_move_margin = 1;
   futility_margin_2 = 2;
   EXPECT_TRUE(load_evaluation(dir_.file("missing.bin").c_str()));
-  EXPECT_EQ(piece_pair_weights[3][4][5], 77);
+  EXPECT_EQ(pair_weight(3, 5, 4), 77);
   EXPECT_EQ(king_move_margin, 440);
   EXPECT_EQ(qsearch_futility_margin, 30);
   EXPECT_EQ(futility_margin_1, 440);
@@ -219,9 +220,26 @@ int run_tools(const std::string& arguments) {
   return std::system(command.c_str());
 }
 
-// make-fv --random writes what the generator gives; the loader expands the
-// triangle symmetrically, reads the other sections verbatim, plants the boxes
-// of the recorded games and applies param.h_ from the working directory.
+// Every weight of the tables in memory against the generator, the pair table
+// read in both orders of its features.
+int64_t mismatches_with_random_weights(uint64_t seed) {
+  int64_t mismatches = 0;
+  for (int k = 0; k < 81; ++k)
+    for (int a = 0; a < PAIR_FEATURES; ++a)
+      for (int b = 0; b < PAIR_FEATURES; ++b) {
+        const int m = std::max(a, b), n = std::min(a, b);
+        mismatches += pair_weight(k, a, b) != random_pair_weight(seed, k, m * (m + 1) / 2 + n);
+      }
+  const int16_t* two_king = &two_king_weights[0][0][0];
+  for (int32_t i = 0; i < 81 * 81 * TWO_KING_FEATURES; ++i)
+    mismatches += two_king[i] != random_two_king_weight(seed, i);
+  return mismatches;
+}
+
+// make-fv --random writes what the generator gives; the loader (mapping the
+// file, or reading it where it cannot map) serves the triangle symmetrically,
+// the other sections verbatim, the boxes of the recorded games, and applies
+// param.h_ from the working directory.
 TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   const uint64_t seed = 99;
   const std::string fv = dir_.file("fv.bin");
@@ -235,20 +253,10 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(eval_loaded, 1);
   EXPECT_EQ(piece_value[FU], 100);
-
-  int64_t mismatches = 0;
-  for (int k = 0; k < 81; ++k)
-    for (int a = 0; a < PAIR_FEATURES; ++a)
-      for (int b = 0; b < PAIR_FEATURES; ++b) {
-        const int m = std::max(a, b), n = std::min(a, b);
-        mismatches +=
-            piece_pair_weights[k][a][b] != random_pair_weight(seed, k, m * (m + 1) / 2 + n);
-      }
-  EXPECT_EQ(mismatches, 0);
-  const int16_t* two_king = &two_king_weights[0][0][0];
-  for (int32_t i = 0; i < 81 * 81 * TWO_KING_FEATURES; ++i)
-    mismatches += two_king[i] != random_two_king_weight(seed, i);
-  EXPECT_EQ(mismatches, 0);
+#if defined(__unix__) || defined(_WIN32)
+  EXPECT_STREQ(weight_image_kind(), "mapped");
+#endif
+  EXPECT_EQ(mismatches_with_random_weights(seed), 0);
 
   // Even plies were planted and are found; the random keys of the other slots match nothing.
   int even_found = 0, even = 0, odd_found = 0, odd = 0;
@@ -264,27 +272,45 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   EXPECT_GT(even_found, even * 9 / 10);  // a few boxes were overwritten by a colliding box
   EXPECT_LT(odd_found, odd);
 
-  // One byte short is a failure, and leaves eval_loaded at 0.
+  // The reader, for where mapping is refused, gives the same tables.
+  ASSERT_TRUE(install_weight_file(fv.c_str(), false));
+  EXPECT_STREQ(weight_image_kind(), "read");
+  EXPECT_EQ(mismatches_with_random_weights(seed), 0);
+
+  // One byte short is a failure that leaves eval_loaded at 0 and the tables as they were.
   fs::resize_file(fv, WEIGHT_FILE_BYTES - 1);
   eval_loaded = 0;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(load_evaluation(fv.c_str()));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("207500632"), std::string::npos);
   EXPECT_EQ(eval_loaded, 0);
+  EXPECT_EQ(mismatches_with_random_weights(seed), 0);
 }
 
 TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
   const std::string fv = dir_.file("fv.bin");
   ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --zero 2>" + dir_.file("log")), 0);
   ASSERT_EQ(fs::file_size(fv), WEIGHT_FILE_BYTES);
-  piece_pair_weights[0][0][0] = piece_pair_weights[80][1475][1475] = 5;
-  king_area_table[KING_AREA_SLOTS - 1].key = 5;
+  const WritableWeights before = writable_weights();
+  before.pairs[0] = before.pairs[81 * PAIR_TRIANGLE - 1] = 5;
+  before.king_area[KING_AREA_SLOTS - 1].key = 5;
   ASSERT_TRUE(load_evaluation(fv.c_str()));
-  const int16_t* pairs = &piece_pair_weights[0][0][0];
-  EXPECT_TRUE(std::all_of(pairs, pairs + 81 * PAIR_FEATURES * PAIR_FEATURES,
+  EXPECT_TRUE(std::all_of(piece_pair_weights, piece_pair_weights + 81 * PAIR_TRIANGLE,
                           [](int16_t w) { return w == 0; }));
   EXPECT_TRUE(std::all_of(king_area_table, king_area_table + KING_AREA_SLOTS,
                           [](const KingAreaEntry& e) { return e.key == 0 && e.value == 0; }));
+#if defined(__unix__)
+  // The file is mapped: cut short under the engine, the next read of a lost
+  // page stops the process with a message instead of a crash.
+  ASSERT_STREQ(weight_image_kind(), "mapped");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        fs::resize_file(fv, 0);
+        std::printf("%d\n", pair_weight(80, 1475, 1475));
+      },
+      ::testing::ExitedWithCode(1), "weight file was cut short");
+#endif
 }
 
 TEST(RunTools, MakeFvRejectsBadArguments) {

@@ -26,12 +26,11 @@ for _ in $(seq "$RUNS"); do
   "$TOOLS" eval --bench --fv "$WORK/fv.bin" --keys "$WORK/hashv.bin"
 done >"$WORK/load.txt"
 load_ms=$(awk '$1 == "load_ms" { print $2 }' "$WORK/load.txt" | best)
-touch_ms=$(awk '$1 == "first_touch_ms_of_the_tables" { print $2 }' "$WORK/load.txt" | best)
+kind=$(awk '$1 == "weight_image" { print $2 }' "$WORK/load.txt" | head -1)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 echo "weight file: $(stat -c %s "$WORK/fv.bin") bytes, best of $RUNS runs"
 echo "sequential read (dd bs=16M):        ${dd_ms} ms"
-echo "load_evaluation:                    ${load_ms} ms (x$(ratio "$load_ms" "$dd_ms") of dd)"
-echo "first touch of the tables' memory:  ${touch_ms} ms (x$(ratio "$touch_ms" "$dd_ms") of dd; the floor of any load)"
+echo "load_evaluation:                    ${load_ms} ms (x$(ratio "$load_ms" "$dd_ms") of dd; file ${kind})"
 
 if [ -x "$ENGINE" ] && command -v /usr/bin/time >/dev/null; then
   engine_kb=$(cd "$WORK" && { printf 'usi\nisready\nquit\n' | /usr/bin/time -f '%M' "$ENGINE" >/dev/null 2>"$WORK/engine.err" || true; } && tail -1 "$WORK/engine.err")

@@ -96,7 +96,7 @@ run "random weights" --fv "$WORK/fv.bin"
 
 # 4. Optional profile of the search alone (start-up work and the kernel are
 #    left out of the shares: loading fv.bin and filling tables is not search).
-START_UP='^(load_evaluation|init_king_area|_GLOBAL__sub_I_.*|clear_eval_cache|tt_clear|__mem(set|cpy|move).*|init_geometry|generate_hash_keys|expand_pair_triangle|read_weight_file|main|tool_search|clear_counter_moves)$'
+START_UP='^(load_evaluation|init_king_area|_GLOBAL__sub_I_.*|clear_eval_cache|tt_clear|__mem(set|cpy|move).*|init_geometry|generate_hash_keys|install_weight_file|derive_move_worth|main|tool_search|clear_counter_moves)$'
 if [ -n "$PROFILE" ]; then
   sample=$(sed -n '1~4p' "$WORK/positions.txt")
   case "$PROFILE" in

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "bench/csa_game.h"
@@ -13,6 +12,7 @@
 #include "eval/feature_lists.h"
 #include "eval/incremental.h"
 #include "eval/move_value.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
@@ -84,18 +84,6 @@ long peak_resident_mb() {
   return kb < 0 ? -1 : kb / 1024;
 }
 
-// The weight tables in memory: the floor of any load is faulting in this much fresh memory.
-constexpr size_t WEIGHT_TABLE_BYTES =
-    sizeof piece_pair_weights + sizeof two_king_weights + sizeof king_area_table;
-
-// Time to touch every page of `bytes` of fresh memory once (then released).
-double first_touch_ms(size_t bytes) {
-  std::unique_ptr<char[]> block(new char[bytes]);
-  volatile char* p = block.get();
-  const Clock::time_point start = Clock::now();
-  for (size_t i = 0; i < bytes; i += 4096) p[i] = 1;
-  return elapsed_ns(start) / 1e6;
-}
 }  // namespace
 
 int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
@@ -104,7 +92,7 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   if (!load_evaluation(fv)) return 1;
   std::printf("load_ms %.1f\n", elapsed_ns(load_start) / 1e6);
   std::printf("peak_resident_mb_after_load %ld\n", peak_resident_mb());
-  std::printf("first_touch_ms_of_the_tables %.1f\n", first_touch_ms(WEIGHT_TABLE_BYTES));
+  std::printf("weight_image %s\n", weight_image_kind());
 
   std::vector<Game> games;
   for (const std::string& f : files)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "eval/random_weights.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "position/make_move.h"
@@ -128,7 +129,7 @@ bool write_sections(std::FILE* f, const Options& o) {
     for (size_t i = 0; i < buffer.size(); ++i)
       buffer[i] = random_two_king_weight(o.seed, static_cast<int32_t>(i));
   if (!write_all(f, buffer.data(), buffer.size() * sizeof(int16_t))) return false;
-  return write_all(f, king_area_table, sizeof king_area_table);
+  return write_all(f, writable_weights().king_area, KING_AREA_SECTION_BYTES);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "eval/incremental.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
@@ -28,12 +29,10 @@
 namespace {
 constexpr int MAX_DEPTH_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth
 
-// Weights all zero, written explicitly so that the search does not pay for the
-// first touch of the tables' pages. With weights in memory, load_evaluation
-// reads nothing and only sets the search-tuning values.
+// Weights all zero. With weights in memory, load_evaluation reads nothing and
+// only sets the search-tuning values.
 void use_zero_weights() {
-  std::memset(piece_pair_weights, 0, sizeof piece_pair_weights);
-  std::memset(two_king_weights, 0, sizeof two_king_weights);
+  install_zero_weights();
   init_king_area();
   eval_loaded = 1;
   load_evaluation("./fv.bin");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "eval/random_weights.h"
+#include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "position/make_move.h"
@@ -27,8 +28,7 @@ void use_random_test_weights() {
 void use_zero_test_weights() {
   use_default_test_keys();
   if (filled == Filled::ZERO) return;
-  std::memset(piece_pair_weights, 0, sizeof piece_pair_weights);
-  std::memset(two_king_weights, 0, sizeof two_king_weights);
+  install_zero_weights();
   init_king_area();
   eval_loaded = 1;
   filled = Filled::ZERO;
