@@ -13,6 +13,7 @@
 #include "position/material.h"
 #include "search/control.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "search/control.h"
+#include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "eval/features.h"
 #include "eval/random_weights.h"
 #include "eval/weights.h"
+#include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {

@@ -205,6 +205,8 @@ WritableWeights writable_weights() {
 void install_zero_weights() {
   install({allocate_zeroed(), Kind::OWNED});
   derive_move_worth();
+  init_king_area();
+  eval_loaded = 1;
 }
 
 KingAreaEntry* owned_king_area_table() {

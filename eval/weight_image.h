@@ -28,7 +28,8 @@ bool install_weight_file(const char* path, bool map = true);
 // derive_move_worth afterwards. Pre: no search is running.
 WritableWeights writable_weights();
 
-// Installs a new owned block with every weight zero (derived tables included).
+// Installs a new owned block with every weight zero, as loading a zero weight
+// file would: derived tables and king-area boxes built, eval_loaded set.
 void install_zero_weights();
 
 // The pattern table when the block is owned (writable), else nullptr.

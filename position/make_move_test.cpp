@@ -2,34 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <initializer_list>
-#include <utility>
-
 #include "position/keys.h"
 #include "position/material.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_moves.h"
+#include "tests/support/test_positions.h"
 
 namespace {
-struct Placed {
-  int sq;
-  int code;
-};
-
-// A position holding only `pieces`, with the given hand counts, keys and material set.
-Position build(std::initializer_list<Placed> pieces,
-               std::initializer_list<std::pair<int, int>> hands) {
-  Position p;
-  std::memset(&p, 0, sizeof p);
-  for (const Placed& pc : pieces) p.board[pc.sq] = static_cast<int8_t>(pc.code);
-  for (const auto& [index, count] : hands) p.hands[index] = static_cast<int8_t>(count);
-  find_king_squares(p);
-  compute_keys(p);
-  p.material = compute_material(p);
-  return p;
-}
-
 void expect_consistent(const Position& p) {
   Position full = p;
   compute_keys(full);
@@ -57,29 +36,29 @@ class MakeMoveTest : public ::testing::Test {
 
 TEST_F(MakeMoveTest, CasesAgreeWithFullRecomputation) {
   const MakeMoveCase cases[] = {
-      {"white pawn drop", build({{76, OU}, {4, -OU}}, {{7, 2}}), WHITE, drop_move(FU, 40), -FU, 0, 7, -1,
+      {"white pawn drop", position_with({}, {{7, 2}}), WHITE, drop_move(FU, 40), -FU, 0, 7, -1,
        76, 4},
-      {"black rook drop", build({{76, OU}, {4, -OU}}, {{6, 1}}), BLACK, drop_move(HI, 0), HI, 0, 6, -1,
+      {"black rook drop", position_with({}, {{6, 1}}), BLACK, drop_move(HI, 0), HI, 0, 6, -1,
        76, 4},
-      {"black takes dragon", build({{76, OU}, {4, -OU}, {40, GI}, {31, -RY}}, {}), BLACK,
+      {"black takes dragon", position_with({{40, GI}, {31, -RY}}, {}), BLACK,
        board_move(40, 31), GI, 1587, 6, 1, 76, 4},
-      {"white promotes bishop", build({{76, OU}, {4, -OU}, {16, -KA}}, {}), WHITE,
+      {"white promotes bishop", position_with({{16, -KA}}, {}), WHITE,
        board_move(16, 64, true), -UM, -258, -1, 0, 76, 4},
-      {"black pawn promotes taking gold", build({{76, OU}, {4, -OU}, {31, FU}, {22, -KI}}, {}),
+      {"black pawn promotes taking gold", position_with({{31, FU}, {22, -KI}}, {}),
        BLACK, board_move(31, 22, true), TO, 447 + 888, 4, 1, 76, 4},
-      {"white takes promoted knight", build({{76, OU}, {4, -OU}, {30, -GI}, {39, NK}}, {}), WHITE,
+      {"white takes promoted knight", position_with({{30, -GI}, {39, NK}}, {}), WHITE,
        board_move(30, 39), -GI, -776, 9, 1, 76, 4},
-      {"white takes horse, promotes lance", build({{76, OU}, {4, -OU}, {63, -KY}, {72, UM}}, {}),
+      {"white takes horse, promotes lance", position_with({{63, -KY}, {72, UM}}, {}),
        WHITE, board_move(63, 72, true), -NY, -1396 - 256, 12, 1, 76, 4},
-      {"black king steps", build({{76, OU}, {4, -OU}}, {}), BLACK, board_move(76, 67), OU, 0, -1, 0,
+      {"black king steps", position_with({}, {}), BLACK, board_move(76, 67), OU, 0, -1, 0,
        67, 4},
-      {"white king takes", build({{76, OU}, {4, -OU}, {13, GI}}, {}), WHITE, board_move(4, 13), -OU,
+      {"white king takes", position_with({{13, GI}}, {}), WHITE, board_move(4, 13), -OU,
        -738, 10, 1, 76, 13},
-      {"black takes the king", build({{76, OU}, {4, -OU}, {13, KI}}, {}), BLACK, board_move(13, 4),
+      {"black takes the king", position_with({{13, KI}}, {}), BLACK, board_move(13, 4),
        KI, 15000, -1, 0, 76, 4},
-      {"eighteenth pawn into hand", build({{76, OU}, {4, -OU}, {40, KI}, {31, -TO}}, {{0, 17}}),
+      {"eighteenth pawn into hand", position_with({{40, KI}, {31, -TO}}, {{0, 17}}),
        BLACK, board_move(40, 31), KI, 621, 0, 1, 76, 4},
-      {"drop from eighteen pawns", build({{76, OU}, {4, -OU}}, {{7, 18}}), WHITE, drop_move(FU, 50), -FU,
+      {"drop from eighteen pawns", position_with({}, {{7, 18}}), WHITE, drop_move(FU, 50), -FU,
        0, 7, -1, 76, 4},
   };
   for (const MakeMoveCase& c : cases) {
@@ -102,7 +81,7 @@ TEST_F(MakeMoveTest, CasesAgreeWithFullRecomputation) {
 
 // Going to 18 pawns in hand and back must land on the very keys of 17.
 TEST_F(MakeMoveTest, HandOfEighteenAndBackRestoresHandKey) {
-  Position p = build({{76, OU}, {4, -OU}, {40, KI}, {31, -TO}}, {{0, 17}});
+  Position p = position_with({{40, KI}, {31, -TO}}, {{0, 17}});
   const uint64_t hand_key_17 = p.hand_key;
   make_move(BLACK, p, board_move(40, 31));
   EXPECT_NE(p.hand_key, hand_key_17);

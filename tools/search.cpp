@@ -33,8 +33,6 @@ constexpr int MAX_DEPTH_PLIES = 30;  // 4 x plies must fit the table's 8-bit dep
 // only sets the search-tuning values.
 void use_zero_weights() {
   install_zero_weights();
-  init_king_area();
-  eval_loaded = 1;
   load_evaluation("./fv.bin");
 }
 

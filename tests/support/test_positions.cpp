@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "position/keys.h"
+#include "position/material.h"
 #include "position/sfen.h"
 
 Position position_from_sfen(const char* sfen, int* side_to_move) {
@@ -20,4 +22,32 @@ bool same_position(const Position& a, const Position& b) {
          std::memcmp(a.hands, b.hands, sizeof a.hands) == 0 &&
          a.king_square[0] == b.king_square[0] && a.king_square[1] == b.king_square[1] &&
          a.board_key == b.board_key && a.hand_key == b.hand_key && a.material == b.material;
+}
+
+Position position_with(std::initializer_list<std::pair<int, int>> pieces,
+                       std::initializer_list<std::pair<int, int>> hands) {
+  Position p;
+  std::memset(p.board, 0, sizeof p.board);
+  std::memset(p.hands, 0, sizeof p.hands);
+  p.board[76] = OU;
+  p.board[4] = -OU;
+  for (auto [sq, code] : pieces) p.board[sq] = static_cast<int8_t>(code);
+  for (auto [index, count] : hands) p.hands[index] = static_cast<int8_t>(count);
+  find_king_squares(p);
+  compute_keys(p);
+  p.material = compute_material(p);
+  return p;
+}
+
+Position mirror_position(const Position& p) {
+  Position m = p;
+  for (int s = 0; s < 81; ++s) m.board[80 - s] = static_cast<int8_t>(-p.board[s]);
+  for (int h = 0; h < 7; ++h) {
+    m.hands[h] = p.hands[7 + h];
+    m.hands[7 + h] = p.hands[h];
+  }
+  find_king_squares(m);
+  compute_keys(m);
+  m.material = compute_material(m);
+  return m;
 }

@@ -1,6 +1,5 @@
 #include "tests/support/test_weights.h"
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -9,7 +8,6 @@
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "position/make_move.h"
-#include "position/material.h"
 #include "tests/support/test_keys.h"
 #include "usi/usi_move.h"
 
@@ -29,8 +27,6 @@ void use_zero_test_weights() {
   use_default_test_keys();
   if (filled == Filled::ZERO) return;
   install_zero_weights();
-  init_king_area();
-  eval_loaded = 1;
   filled = Filled::ZERO;
 }
 
@@ -68,32 +64,4 @@ std::vector<GamePosition> replay_game(const std::vector<std::string>& moves) {
     out.push_back(g);
   }
   return out;
-}
-
-Position position_with(std::initializer_list<std::pair<int, int>> pieces,
-                       std::initializer_list<std::pair<int, int>> hands) {
-  Position p;
-  std::memset(p.board, 0, sizeof p.board);
-  std::memset(p.hands, 0, sizeof p.hands);
-  p.board[76] = OU;
-  p.board[4] = -OU;
-  for (auto [sq, code] : pieces) p.board[sq] = static_cast<int8_t>(code);
-  for (auto [index, count] : hands) p.hands[index] = static_cast<int8_t>(count);
-  find_king_squares(p);
-  compute_keys(p);
-  p.material = compute_material(p);
-  return p;
-}
-
-Position mirror_position(const Position& p) {
-  Position m = p;
-  for (int s = 0; s < 81; ++s) m.board[80 - s] = static_cast<int8_t>(-p.board[s]);
-  for (int h = 0; h < 7; ++h) {
-    m.hands[h] = p.hands[7 + h];
-    m.hands[7 + h] = p.hands[h];
-  }
-  find_king_squares(m);
-  compute_keys(m);
-  m.material = compute_material(m);
-  return m;
 }

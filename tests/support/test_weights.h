@@ -1,9 +1,7 @@
 // Evaluation weights and recorded games for the tests of the evaluation and the search.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "position/position.h"
@@ -33,9 +31,3 @@ std::vector<std::vector<std::string>> perft_games();
 // Every position along `moves` from the start position, the start included.
 // Pre: zobrist_keys set; every word decodes.
 std::vector<GamePosition> replay_game(const std::vector<std::string>& moves);
-// The two kings on 5i and 5a plus `pieces` ({square, code}) and the hand
-// counts `hands` ({hand index, count}), keys and material set.
-Position position_with(std::initializer_list<std::pair<int, int>> pieces,
-                       std::initializer_list<std::pair<int, int>> hands = {});
-// The colour-swapped position rotated by 180 degrees (keys, material and king squares set).
-Position mirror_position(const Position& p);
