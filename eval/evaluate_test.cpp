@@ -3,39 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
-#include "position/material.h"
 #include "search/control.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {
-struct Lists {
-  uint16_t b[MAX_FEATURES];
-  uint16_t w[MAX_FEATURES];
-  int32_t n = 0;
-  int32_t score = 0;
-};
-
-Lists full(const Position& p) {
-  Lists l;
-  l.score = evaluate_full(p, l.b, l.w, &l.n);
-  return l;
-}
-
 TEST(EvaluateFull, StartPositionFeatureLayout) {
   use_zero_test_weights();
   Position p;
   set_start_position(p);
-  const Lists l = full(p);
-  ASSERT_EQ(l.n, 52);
+  const FeatureLists l = full_state(p);
+  ASSERT_EQ(l.count, 52);
   const std::vector<uint16_t> hands = {0, 19, 38, 43, 48, 53, 58, 63, 68, 73, 78, 81, 84, 87};
   EXPECT_EQ(std::vector<uint16_t>(l.b, l.b + 14), hands);
   EXPECT_EQ(std::vector<uint16_t>(l.w, l.w + 14), hands);
@@ -51,8 +36,8 @@ TEST(EvaluateFull, HandCountsAndPromotedPiecesTakeTheirBases) {
   use_zero_test_weights();
   // BLACK: 18 pawns and a dragon on 5e; WHITE: 2 bishops and a tokin on 1i.
   const Position p = position_with({{40, RY}, {80, -TO}}, {{0, 18}, {7 + 5, 2}});
-  const Lists l = full(p);
-  ASSERT_EQ(l.n, 16);
+  const FeatureLists l = full_state(p);
+  ASSERT_EQ(l.count, 16);
   EXPECT_EQ(l.b[0], 18);       // own pawns
   EXPECT_EQ(l.w[1], 19 + 18);  // enemy pawns in WHITE's list
   EXPECT_EQ(l.b[11], 81 + 2);  // enemy bishops
@@ -72,19 +57,16 @@ TEST(EvaluateFull, EqualsReferenceSumOverRandomWeights) {
     for (const GamePosition& g : replay_game(game))
       if (g.ply % 17 == 0) positions.push_back(g.position);
   for (const Position& p : positions) {
-    const Lists l = full(p);
+    const FeatureLists l = full_state(p);
     const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
-    auto pair = [](int k, int a, int b) {
-      const int m = std::max(a, b), n = std::min(a, b);
-      return random_pair_weight(TEST_WEIGHT_SEED, k, m * (m + 1) / 2 + n);
-    };
     auto two_king = [](int k1, int k2, int f) {
       return random_two_king_weight(TEST_WEIGHT_SEED, (k1 * 81 + k2) * TWO_KING_FEATURES + f);
     };
     int32_t expected = 0;
-    for (int i = 0; i < l.n; ++i)
+    for (int i = 0; i < l.count; ++i)
       for (int j = 0; j <= i; ++j)
-        expected += pair(bk, l.b[i], l.b[j]) - pair(80 - wk, l.w[i], l.w[j]);
+        expected += random_test_pair_weight(bk, l.b[i], l.b[j]) -
+                    random_test_pair_weight(80 - wk, l.w[i], l.w[j]);
     for (int s = 0; s < 81; ++s) {
       const int c = p.board[s];
       if (c > 0 && c != OU) expected += two_king(bk, wk, two_king_base[c] + s);
@@ -107,7 +89,7 @@ TEST(EvaluateFull, ColourSwapAndRotationNegatesBothTerms) {
       if (g.ply % 3) continue;
       plant_king_area_entries(g.position);
       const Position twin = mirror_position(g.position);
-      EXPECT_EQ(full(twin).score, -full(g.position).score) << "ply " << g.ply;
+      EXPECT_EQ(full_state(twin).score, -full_state(g.position).score) << "ply " << g.ply;
       EXPECT_EQ(king_area_value(twin), -king_area_value(g.position)) << "ply " << g.ply;
       king_area_found += king_area_value(g.position) != 0;
       ++positions;
@@ -128,7 +110,7 @@ TEST(EvaluateFull, InaniwaPenaltiesApplyToTheExactPieceOnly) {
   };
   auto score_in_mode = [](const Position& p, int mode) {
     inaniwa_mode = mode;
-    const int32_t s = full(p).score;
+    const int32_t s = full_state(p).score;
     inaniwa_mode = 0;
     return s;
   };
@@ -151,6 +133,7 @@ TEST(KingAreaValue, OnlyAnExactKeyInTheKingsBucketCounts) {
   use_default_test_keys();
   KingAreaEntry* table = writable_weights().king_area;
   init_king_area();
+  std::fill(table, table + KING_AREA_SLOTS, KingAreaEntry{0, 0, 0});
   Position p;
   set_start_position(p);
   const uint64_t black_key = king_area_key(BLACK, p), white_key = king_area_key(WHITE, p);
@@ -172,7 +155,7 @@ TEST(KingAreaValue, OnlyAnExactKeyInTheKingsBucketCounts) {
   const uint64_t moved_key = king_area_key(BLACK, moved);
   table[king_area_slot(BLACK, moved, moved_key)] = {moved_key, 321, 0};
   EXPECT_EQ(king_area_value(moved), 321 - 500);
-  init_king_area();
+  std::fill(table, table + KING_AREA_SLOTS, KingAreaEntry{0, 0, 0});
   forget_test_weights();
 }
 }  // namespace

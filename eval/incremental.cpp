@@ -39,7 +39,7 @@ int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
   }
   if (j < n) {
     const int b = list[j];
-    s0 += triangle[b <= f ? row + b : pair_row_start(b) + f];
+    s0 += triangle[b <= f ? row + b : row_starts.at[b] + f];
   }
   return s0 + s1;
 }

@@ -16,16 +16,11 @@
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "search/control.h"
+#include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {
-FeatureLists full_state(const Position& p) {
-  FeatureLists s;
-  s.score = evaluate_full(p, s.b, s.w, &s.count);
-  return s;
-}
-
 // What the move is, for coverage and for the refusal rule.
 struct MoveKind {
   bool drop, capture, promotion, captures_promoted, refused;
@@ -44,12 +39,10 @@ MoveKind classify(const Position& before, const Move& m) {
   return k;
 }
 
-uint64_t next_random(uint64_t& state) { return splitmix64(state); }
-
 // A legal move of `p` picked at random, preferring promotions, drops
 // or captures three times in four, so that every kind of update is frequent.
 Move pick_move(const Position& p, const Move* list, int n, uint64_t& rng) {
-  const int preference = static_cast<int>(next_random(rng) % 4);
+  const int preference = static_cast<int>(splitmix64(rng) % 4);
   std::vector<int> preferred;
   for (int i = 0; i < n; ++i) {
     const Move& m = list[i];
@@ -57,8 +50,8 @@ Move pick_move(const Position& p, const Move* list, int n, uint64_t& rng) {
         (preference == 2 && m.from >= 0 && p.board[m.to] != EMPTY))
       preferred.push_back(i);
   }
-  if (!preferred.empty()) return list[preferred[next_random(rng) % preferred.size()]];
-  return list[next_random(rng) % n];
+  if (!preferred.empty()) return list[preferred[splitmix64(rng) % preferred.size()]];
+  return list[splitmix64(rng) % n];
 }
 
 struct Coverage {
@@ -195,12 +188,6 @@ TEST(EvaluateIncremental, InaniwaModesAlwaysTakeTheFullEvaluation) {
 // unlike evaluate_full's ascending-square order.
 TEST(EvaluationDelta, ListOrderAfterCaptureDropAndQuietMove) {
   use_random_test_weights();
-  auto move = [](int from, int to) {
-    Move m;
-    m.from = static_cast<int8_t>(from);
-    m.to = static_cast<int8_t>(to);
-    return m;
-  };
   // BLACK: pawn 7g (56), silver 3g (60); WHITE: knight 7c (20), gold 4f (51), a pawn in hand.
   Position p = position_with({{20, -KE}, {51, -KI}, {56, FU}, {60, GI}}, {{7 + 0, 1}});
   FeatureLists state = full_state(p);
@@ -210,9 +197,9 @@ TEST(EvaluationDelta, ListOrderAfterCaptureDropAndQuietMove) {
     Move m;
     std::vector<std::pair<int, int>> board;  // expected entries 14.. as {code, square}
   } steps[] = {
-      {"silver takes the gold", BLACK, move(60, 51), {{-KE, 20}, {FU, 56}, {GI, 51}}},
-      {"pawn drop", WHITE, move(-FU, 40), {{-KE, 20}, {FU, 56}, {GI, 51}, {-FU, 40}}},
-      {"quiet pawn", BLACK, move(56, 47), {{-KE, 20}, {FU, 47}, {GI, 51}, {-FU, 40}}},
+      {"silver takes the gold", BLACK, board_move(60, 51), {{-KE, 20}, {FU, 56}, {GI, 51}}},
+      {"pawn drop", WHITE, drop_move(FU, 40), {{-KE, 20}, {FU, 56}, {GI, 51}, {-FU, 40}}},
+      {"quiet pawn", BLACK, board_move(56, 47), {{-KE, 20}, {FU, 47}, {GI, 51}, {-FU, 40}}},
   };
   for (const auto& step : steps) {
     const Position previous = p;

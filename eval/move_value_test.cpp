@@ -5,28 +5,16 @@
 #include <cstdlib>
 
 #include "eval/features.h"
-#include "eval/random_weights.h"
 #include "eval/weights.h"
+#include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {
 // Element `flat` (first index x 1476 + second) of king square k's square block, from the generator.
 int32_t block_element(int k, int flat) {
-  const int a = flat / PAIR_FEATURES, b = flat % PAIR_FEATURES;
-  const int m = a > b ? a : b, n = a > b ? b : a;
-  return random_pair_weight(TEST_WEIGHT_SEED, k, m * (m + 1) / 2 + n);
+  return random_test_pair_weight(k, flat / PAIR_FEATURES, flat % PAIR_FEATURES);
 }
-
-Move board_move(int from, int to, int promote = 0) {
-  Move m;
-  m.from = static_cast<int8_t>(from);
-  m.to = static_cast<int8_t>(to);
-  m.promote = static_cast<uint8_t>(promote);
-  return m;
-}
-
-Move drop(int type, int to) { return board_move(-type, to); }
 
 TEST(EstimateMoveValue, MaterialGainKingMarginAndPositionalReads) {
   use_random_test_weights();
@@ -47,8 +35,8 @@ TEST(EstimateMoveValue, MaterialGainKingMarginAndPositionalReads) {
       {"king move", position_with({}), board_move(76, 67), 440},
       {"king takes a gold", position_with({{67, -KI}}), board_move(76, 67), 888 + 440},
       {"silver takes the king", position_with({{13, GI}}), board_move(13, 4), 15000},
-      {"BLACK drop", position_with({}, {{2, 1}}), drop(KE, 40), 0},
-      {"WHITE drop", position_with({}, {{7 + 3, 1}}), drop(GI, 40), 0},
+      {"BLACK drop", position_with({}, {{2, 1}}), drop_move(KE, 40), 0},
+      {"WHITE drop", position_with({}, {{7 + 3, 1}}), drop_move(GI, 40), 0},
   };
   for (const auto& c : cases) {
     const Position& p = c.p;

@@ -1,7 +1,6 @@
 #include "eval/piece_value_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 

@@ -32,12 +32,18 @@ struct Image {
 };
 Image current;
 
+// The three sections of a block laid out as fv.bin.
+WritableWeights views_of(unsigned char* bytes) {
+  return {reinterpret_cast<int16_t*>(bytes),
+          reinterpret_cast<int16_t(*)[81][TWO_KING_FEATURES]>(bytes + PAIR_SECTION_BYTES),
+          reinterpret_cast<KingAreaEntry*>(bytes + PAIR_SECTION_BYTES + TWO_KING_SECTION_BYTES)};
+}
+
 void point_tables_at(unsigned char* bytes) {
-  piece_pair_weights = reinterpret_cast<const int16_t*>(bytes);
-  two_king_weights =
-      reinterpret_cast<const int16_t(*)[81][TWO_KING_FEATURES]>(bytes + PAIR_SECTION_BYTES);
-  king_area_table = reinterpret_cast<const KingAreaEntry*>(bytes + PAIR_SECTION_BYTES +
-                                                           TWO_KING_SECTION_BYTES);
+  const WritableWeights views = views_of(bytes);
+  piece_pair_weights = views.pairs;
+  two_king_weights = views.two_king;
+  king_area_table = views.king_area;
 }
 
 void release(Image& image) {
@@ -148,8 +154,9 @@ bool read_section(std::FILE* f, unsigned char* out, uint64_t bytes, const char* 
   return false;
 }
 
-// The file read into a new block, one bulk read per section; nullptr (message
-// printed) on any failure.
+// The file read into a new block, its three sections in one bulk read (they
+// lie back to back in file and block alike); nullptr (message printed) on any
+// failure.
 unsigned char* read_file(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) {
@@ -170,10 +177,7 @@ unsigned char* read_file(const char* path) {
   auto* bytes = static_cast<unsigned char*>(std::malloc(WEIGHT_FILE_BYTES));
   bool ok = bytes != nullptr;
   if (!ok) std::fprintf(stderr, "muravo: no memory for the weights of %s\n", path);
-  ok = ok && read_section(f, bytes, PAIR_SECTION_BYTES, path);
-  ok = ok && read_section(f, bytes + PAIR_SECTION_BYTES, TWO_KING_SECTION_BYTES, path);
-  ok = ok && read_section(f, bytes + PAIR_SECTION_BYTES + TWO_KING_SECTION_BYTES,
-                          KING_AREA_SECTION_BYTES, path);
+  ok = ok && read_section(f, bytes, WEIGHT_FILE_BYTES, path);
   std::fclose(f);
   if (!ok) {
     std::free(bytes);
@@ -196,21 +200,15 @@ bool install_weight_file(const char* path, bool map) {
 
 WritableWeights writable_weights() {
   if (current.kind != Kind::OWNED) install({allocate_zeroed(), Kind::OWNED});
-  unsigned char* bytes = current.bytes;
-  return {reinterpret_cast<int16_t*>(bytes),
-          reinterpret_cast<int16_t(*)[81][TWO_KING_FEATURES]>(bytes + PAIR_SECTION_BYTES),
-          reinterpret_cast<KingAreaEntry*>(bytes + PAIR_SECTION_BYTES + TWO_KING_SECTION_BYTES)};
+  return views_of(current.bytes);
 }
 
 void install_zero_weights() {
   install({allocate_zeroed(), Kind::OWNED});
   derive_move_worth();
   init_king_area();
+  set_search_tuning_values();
   eval_loaded = 1;
-}
-
-KingAreaEntry* owned_king_area_table() {
-  return current.kind == Kind::OWNED ? writable_weights().king_area : nullptr;
 }
 
 const char* weight_image_kind() {

@@ -29,11 +29,9 @@ bool install_weight_file(const char* path, bool map = true);
 WritableWeights writable_weights();
 
 // Installs a new owned block with every weight zero, as loading a zero weight
-// file would: derived tables and king-area boxes built, eval_loaded set.
+// file would: derived tables, king-area boxes and search-tuning values set,
+// eval_loaded set.
 void install_zero_weights();
-
-// The pattern table when the block is owned (writable), else nullptr.
-KingAreaEntry* owned_king_area_table();
 
 // How the tables are held, for the benchmark's figures: "mapped", "read",
 // "owned" or "none".

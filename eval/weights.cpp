@@ -28,7 +28,6 @@ int16_t reduction_ratio_2;
 int16_t reduction_ratio_3;
 int16_t reduction_ratio_4;
 
-namespace {
 void set_search_tuning_values() {
   king_move_margin = 440;
   qsearch_futility_margin = 30;
@@ -42,19 +41,10 @@ void set_search_tuning_values() {
   reduction_ratio_3 = 50;
   reduction_ratio_4 = 30;
 }
-}  // namespace
 
 void init_king_area() {
-  // 1. Empty every slot, bucket by bucket (a mapped file is read-only, and is
-  // the whole table anyway).
-  if (KingAreaEntry* table = owned_king_area_table())
-    for (int s = 0; s < 81; ++s)
-      for (int i = 0; i <= KING_AREA_BUCKET_MASK; ++i) {
-        table[s * KING_AREA_BUCKET_STRIDE + i].key = 0;
-        table[s * KING_AREA_BUCKET_STRIDE + i].value = 0;
-      }
-  // 2. The boxes: BLACK looks two ranks ahead (up) and one behind, WHITE the
-  // mirror image; rows top-down, columns left to right, off-board cells skipped.
+  // BLACK looks two ranks ahead (up) and one behind, WHITE the mirror image;
+  // rows top-down, columns left to right, off-board cells skipped.
   for (int sq = 0; sq < 81; ++sq) {
     const int r = sq / 9, c = sq % 9;
     for (int side = BLACK; side <= WHITE; ++side) {
@@ -73,7 +63,7 @@ bool load_evaluation(const char* path) {
   set_search_tuning_values();
   // 2. Files are read once per process.
   if (eval_loaded) return true;
-  // 3. The boxes and the emptied pattern table, then the three sections.
+  // 3. The boxes, then the three sections.
   init_king_area();
   if (!install_weight_file(path)) return false;
   derive_move_worth();

@@ -91,5 +91,8 @@ extern int16_t reduction_ratio_4;
 // then exit non-zero.
 bool load_evaluation(const char* path);
 
-// Builds king_area_cells, and clears the pattern table when it is writable.
+// Sets the eleven search-tuning values to the engine's fixed settings.
+void set_search_tuning_values();
+
+// Builds king_area_cells; the pattern table is left as it is.
 void init_king_area();

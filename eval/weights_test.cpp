@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,6 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_weights.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -215,21 +215,14 @@ TEST_F(LoadEvaluationTest, SecondCallReadsNothingButResetsTuningValues) {
   EXPECT_EQ(reduction_ratio_4, 30);
 }
 
-int run_tools(const std::string& arguments) {
-  const std::string command = std::string("\"") + MURAVO_TOOLS + "\" " + arguments;
-  return std::system(command.c_str());
-}
-
 // Every weight of the tables in memory against the generator, the pair table
 // read in both orders of its features.
 int64_t mismatches_with_random_weights(uint64_t seed) {
   int64_t mismatches = 0;
   for (int k = 0; k < 81; ++k)
     for (int a = 0; a < PAIR_FEATURES; ++a)
-      for (int b = 0; b < PAIR_FEATURES; ++b) {
-        const int m = std::max(a, b), n = std::min(a, b);
-        mismatches += pair_weight(k, a, b) != random_pair_weight(seed, k, m * (m + 1) / 2 + n);
-      }
+      for (int b = 0; b < PAIR_FEATURES; ++b)
+        mismatches += pair_weight(k, a, b) != random_test_pair_weight(k, a, b, seed);
   const int16_t* two_king = &two_king_weights[0][0][0];
   for (int32_t i = 0; i < 81 * 81 * TWO_KING_FEATURES; ++i)
     mismatches += two_king[i] != random_two_king_weight(seed, i);
@@ -243,7 +236,7 @@ int64_t mismatches_with_random_weights(uint64_t seed) {
 TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
   const uint64_t seed = 99;
   const std::string fv = dir_.file("fv.bin");
-  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --random 99 2>" + dir_.file("log")), 0);
+  ASSERT_EQ(run_tools(dir_, "make-fv \"" + fv + "\" --random 99").status, 0);
   ASSERT_EQ(fs::file_size(fv), WEIGHT_FILE_BYTES);
   write_file(dir_, "param.h_", "#define DPawn 100\n");
   const fs::path cwd = fs::current_path();
@@ -289,7 +282,7 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
 
 TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
   const std::string fv = dir_.file("fv.bin");
-  ASSERT_EQ(run_tools("make-fv \"" + fv + "\" --zero 2>" + dir_.file("log")), 0);
+  ASSERT_EQ(run_tools(dir_, "make-fv \"" + fv + "\" --zero").status, 0);
   ASSERT_EQ(fs::file_size(fv), WEIGHT_FILE_BYTES);
   const WritableWeights before = writable_weights();
   before.pairs[0] = before.pairs[81 * PAIR_TRIANGLE - 1] = 5;
@@ -316,6 +309,7 @@ TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
 TEST(RunTools, MakeFvRejectsBadArguments) {
   const char* cases[] = {"make-fv", "make-fv x.bin", "make-fv x.bin --zero --random 1",
                          "make-fv x.bin --random 1z", "make-fv x.bin --random"};
-  for (const char* c : cases) EXPECT_NE(run_tools(std::string(c) + " 2>/dev/null"), 0) << c;
+  TempDir dir;
+  for (const char* c : cases) EXPECT_NE(run_tools(dir, c).status, 0) << c;
 }
 }  // namespace

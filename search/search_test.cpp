@@ -42,7 +42,6 @@ class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     use_zero_test_weights();
-    load_evaluation("./fv.bin");  // weights in memory: sets only the tuning values
     init_geometry();
     reset_tables();
     info_output = 0;

@@ -25,16 +25,15 @@ double elapsed_ns(Clock::time_point since) {
   return std::chrono::duration<double, std::nano>(Clock::now() - since).count();
 }
 
-// One step of a game: the position after `m`, played by 1 - side from `previous`.
-struct Step {
-  Position previous;
-  Position position;
-  Move m;
-  int side;
+// A played game: positions[0] is the start and positions[i + 1] follows moves[i],
+// after which sides[i] is to move.
+struct Game {
+  std::vector<Position> positions;
+  std::vector<Move> moves;
+  std::vector<int> sides;
 };
-using Game = std::vector<Step>;
 
-// The games of `path` as steps; perft.txt-style lines keep their moves after the last tab.
+// The games of `path`; perft.txt-style lines keep their moves after the last tab.
 bool read_games(const std::string& path, std::vector<Game>* games) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -56,16 +55,14 @@ bool read_games(const std::string& path, std::vector<Game>* games) {
     Game g;
     Position p;
     set_start_position(p);
+    g.positions.push_back(p);
     int side = BLACK;
     for (const Move& m : record.moves) {
-      Step s;
-      s.previous = p;
       make_move(side, p, m);
       side = 1 - side;
-      s.position = p;
-      s.m = m;
-      s.side = side;
-      g.push_back(s);
+      g.positions.push_back(p);
+      g.moves.push_back(m);
+      g.sides.push_back(side);
     }
     games->push_back(g);
   }
@@ -98,7 +95,7 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   for (const std::string& f : files)
     if (!read_games(f, &games)) return 2;
   size_t positions = 0;
-  for (const Game& g : games) positions += g.size();
+  for (const Game& g : games) positions += g.moves.size();
   if (positions == 0) return 0;  // load figures only
   std::printf("games %zu positions %zu\n", games.size(), positions);
   int64_t checksum = 0;
@@ -109,7 +106,8 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   Clock::time_point t = Clock::now();
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games)
-      for (const Step& s : g) checksum += evaluate_full(s.position, f.b, f.w, &f.count);
+      for (size_t i = 1; i < g.positions.size(); ++i)
+        checksum += evaluate_full(g.positions[i], f.b, f.w, &f.count);
   std::printf("evaluate_full_ns %.0f\n", elapsed_ns(t) / (PASSES * positions));
 
   // 3. evaluate_incremental along each game from an empty cache (misses), then
@@ -119,35 +117,35 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   std::vector<FeatureLists> chain;
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games) {
-      if (g.empty()) continue;
+      const size_t moves = g.moves.size();
+      if (moves == 0) continue;
       clear_eval_cache();
-      chain.resize(g.size() + 1);
+      chain.resize(moves + 1);
       FeatureLists& first = chain[0];
-      first.score = evaluate_full(g[0].previous, first.b, first.w, &first.count);
+      first.score = evaluate_full(g.positions[0], first.b, first.w, &first.count);
       t = Clock::now();
-      for (size_t i = 0; i < g.size(); ++i) {
-        const Step& s = g[i];
+      for (size_t i = 0; i < moves; ++i) {
         FeatureLists& in = chain[i];
         FeatureLists& out = chain[i + 1];
-        checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &out.score,
-                                         in.b, in.w, in.count, out.b, out.w, &out.count);
+        checksum += evaluate_incremental(g.sides[i], g.positions[i + 1], g.positions[i],
+                                         g.moves[i], in.score, &out.score, in.b, in.w, in.count,
+                                         out.b, out.w, &out.count);
       }
       miss_ns += elapsed_ns(t);
       t = Clock::now();
-      for (size_t i = 0; i < g.size(); ++i) {
-        const Step& s = g[i];
+      for (size_t i = 0; i < moves; ++i) {
         FeatureLists& in = chain[i];
-        checksum += evaluate_incremental(s.side, s.position, s.previous, s.m, in.score, &f.score,
-                                         in.b, in.w, in.count, f.b, f.w, &f.count);
+        checksum += evaluate_incremental(g.sides[i], g.positions[i + 1], g.positions[i],
+                                         g.moves[i], in.score, &f.score, in.b, in.w, in.count,
+                                         f.b, f.w, &f.count);
       }
       hit_ns += elapsed_ns(t);
       int32_t delta;
       t = Clock::now();
-      for (size_t i = 0; i < g.size(); ++i) {
-        const Step& s = g[i];
+      for (size_t i = 0; i < moves; ++i) {
         const FeatureLists& in = chain[i];
-        if (evaluation_delta(s.position, s.previous, s.side, s.m, &delta, in.b, in.w, in.count, f.b,
-                             f.w, &f.count)) {
+        if (evaluation_delta(g.positions[i + 1], g.positions[i], g.sides[i], g.moves[i], &delta,
+                             in.b, in.w, in.count, f.b, f.w, &f.count)) {
           checksum += delta;
           ++delta_calls;
         }
@@ -164,11 +162,12 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   double estimate_ns = 0;
   size_t estimates = 0;
   for (const Game& g : games)
-    for (const Step& s : g) {
-      const int n = generate_legal_moves(s.side, s.position, list);
+    for (size_t j = 0; j < g.moves.size(); ++j) {
+      const Position& p = g.positions[j + 1];
+      const int n = generate_legal_moves(g.sides[j], p, list);
       t = Clock::now();
       for (int pass = 0; pass < PASSES; ++pass)
-        for (int i = 0; i < n; ++i) checksum += estimate_move_value(pass, s.position, list[i]);
+        for (int i = 0; i < n; ++i) checksum += estimate_move_value(pass, p, list[i]);
       estimate_ns += elapsed_ns(t);
       estimates += static_cast<size_t>(n) * PASSES;
     }

@@ -1,10 +1,6 @@
 // muravo-tools eval, driven as a program.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"

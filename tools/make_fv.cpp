@@ -19,10 +19,10 @@
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
-#include "position/keys.h"
 #include "position/make_move.h"
 #include "position/position.h"
 #include "tools/commands.h"
+#include "tools/game_files.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -139,11 +139,7 @@ int tool_make_fv(int argc, char** argv) {
   // 1. The pattern table: zero, or random with the games' boxes planted.
   int planted = 0;
   if (o.random) {
-    if (o.keys) {
-      if (!load_hash_keys(o.keys)) return 1;
-    } else {
-      generate_hash_keys(DEFAULT_KEY_SEED);
-    }
+    if (!use_keys(o.keys)) return 1;
     fill_random_king_area(o.seed);
     planted = plant_games(o.games);
     if (planted < 0) return 1;

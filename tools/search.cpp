@@ -29,12 +29,8 @@
 namespace {
 constexpr int MAX_DEPTH_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth
 
-// Weights all zero. With weights in memory, load_evaluation reads nothing and
-// only sets the search-tuning values.
-void use_zero_weights() {
-  install_zero_weights();
-  load_evaluation("./fv.bin");
-}
+// Weights all zero.
+void use_zero_weights() { install_zero_weights(); }
 
 int usage() {
   std::fprintf(stderr, "usage: muravo-tools search DEPTH [--fv FILE] [--keys FILE] [--quiet] [MOVE ...]\n");

@@ -1,11 +1,12 @@
 #include "tests/support/test_weights.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "eval/evaluate.h"
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"
-#include "eval/weights.h"
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "tests/support/test_keys.h"
@@ -31,6 +32,17 @@ void use_zero_test_weights() {
 }
 
 void forget_test_weights() { filled = Filled::NONE; }
+
+int16_t random_test_pair_weight(int k, int a, int b, uint64_t seed) {
+  const int m = std::max(a, b), n = std::min(a, b);
+  return random_pair_weight(seed, k, m * (m + 1) / 2 + n);
+}
+
+FeatureLists full_state(const Position& p) {
+  FeatureLists s;
+  s.score = evaluate_full(p, s.b, s.w, &s.count);
+  return s;
+}
 
 std::vector<std::vector<std::string>> perft_games() {
   std::ifstream in(MURAVO_SOURCE_DIR "/tests/data/perft.txt");
