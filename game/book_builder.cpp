@@ -1,6 +1,7 @@
 #include "game/book_builder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <tuple>
 
@@ -19,7 +20,6 @@ struct MoveKey {
 struct Plays {
   int total = 0;
   long score = 0;  // 2 per play by the winner, 1 per play without a winner
-  Move move;
 };
 
 constexpr int TOP_WEIGHT = 1000;  // the favourite's weight: the probe's random range
@@ -37,7 +37,6 @@ void build_book_entries(const std::vector<GameRecord>& games, const BookBuildOpt
       const int side = ply % 2;
       const Move& m = game.moves[ply];
       Plays& n = plays[{side, position_key(p), m.from, m.to, m.promote}];
-      n.move = m;
       ++n.total;
       if (game.winner == side) n.score += 2;
       else if (game.winner == NO_WINNER) n.score += 1;
@@ -46,32 +45,28 @@ void build_book_entries(const std::vector<GameRecord>& games, const BookBuildOpt
   }
   // 2. Entries for the moves played often enough and not only by losers, weighed
   //    against the best move of their position (map order groups a position's moves).
-  struct Ranked {
-    int side;
-    BookEntry entry;
-  };
-  std::vector<Ranked> ranked;
+  for (int side = 0; side < 2; ++side) entries[side].clear();
   for (auto group = plays.begin(); group != plays.end();) {
     auto end = group;
     long best = 0;
     for (; end != plays.end() && end->first.side == group->first.side && end->first.key == group->first.key; ++end)
       if (end->second.total >= options.min_count) best = std::max(best, end->second.score);
+    std::vector<BookEntry>& out = entries[group->first.side];
+    const auto first = static_cast<std::ptrdiff_t>(out.size());
     for (; group != end; ++group) {
+      const MoveKey& k = group->first;
       const Plays& n = group->second;
       if (n.total < options.min_count || n.score == 0) continue;
       BookEntry e;
-      e.key = group->first.key;
-      e.move.from = n.move.from;
-      e.move.to = n.move.to;
-      e.move.promote = n.move.promote;
+      e.key = k.key;
+      e.move.from = static_cast<int8_t>(k.from);
+      e.move.to = static_cast<int8_t>(k.to);
+      e.move.promote = static_cast<uint8_t>(k.promote);
       e.weight = static_cast<int16_t>(std::max<long>(1, TOP_WEIGHT * n.score / best));
-      ranked.push_back({group->first.side, e});
+      out.push_back(e);
     }
+    // 3. Heavier entries of a position first.
+    std::stable_sort(out.begin() + first, out.end(),
+                     [](const BookEntry& a, const BookEntry& b) { return a.weight > b.weight; });
   }
-  // 3. Heavier entries of a position first.
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    return std::tie(a.side, a.entry.key, b.entry.weight) < std::tie(b.side, b.entry.key, a.entry.weight);
-  });
-  for (int side = 0; side < 2; ++side) entries[side].clear();
-  for (const Ranked& r : ranked) entries[r.side].push_back(r.entry);
 }

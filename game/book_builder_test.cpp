@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/usi_games.h"
 #include "movegen/geometry.h"
-#include "position/make_move.h"
 #include "position/move_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
-#include "usi/usi_move.h"
+#include "tests/support/test_positions.h"
 
 namespace {
 class BookBuilderTest : public ::testing::Test {
@@ -32,16 +32,9 @@ class BookBuilderTest : public ::testing::Test {
   }
 
   // Key and side to move after the USI moves.
-  static std::pair<uint64_t, int> after(std::initializer_list<const char*> moves) {
-    Position p;
-    set_start_position(p);
+  static std::pair<uint64_t, int> after(const std::vector<std::string>& moves) {
     int side = BLACK;
-    for (const char* word : moves) {
-      Move m;
-      EXPECT_TRUE(decode_usi_move(word, side, p, &m));
-      make_move(side, p, m);
-      side = 1 - side;
-    }
+    Position p = position_after_usi(moves, &side);
     return {position_key(p), side};
   }
 

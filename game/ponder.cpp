@@ -3,16 +3,17 @@
 #include <thread>
 
 #include "position/material.h"
+#include "position/position.h"
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/ply_state.h"
 #include "search/root_search.h"
 #include "search/tt.h"
 
+namespace {
+// The position and side to move the running (or last) pondering search began with.
 Position ponder_position;
 int32_t ponder_side = 0;
-
-namespace {
 std::thread ponder_thread;
 
 constexpr int PONDER_DEPTH = 80;        // quarter plies: 20 plies
@@ -44,5 +45,3 @@ void stop_pondering() {
   // as its moves stay legal.
   tt_seed_line(ponder_side, ponder_position, pv_table[0]);
 }
-
-bool pondering() { return ponder_thread.joinable(); }

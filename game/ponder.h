@@ -3,12 +3,6 @@
 // "position", "gameover" or "usinewgame" stops it.
 #pragma once
 
-#include "position/position.h"
-
-// The position and side to move the running (or last) pondering search began with.
-extern Position ponder_position;
-extern int32_t ponder_side;
-
 // Copies the root position and starts the pondering thread searching it for
 // `side` (depth 20 plies, time limit 1000 s). Does nothing more when a pondering
 // thread exists already. Called by the think step after a searched move.
@@ -18,6 +12,3 @@ void start_pondering(int side);
 // transposition table with the pondering line. Returns at once when there is no
 // thread. Afterwards the main thread owns the root position and search tables.
 void stop_pondering();
-
-// True while a pondering thread exists (running or finished but not yet stopped).
-bool pondering();

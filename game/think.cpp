@@ -12,7 +12,6 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/control.h"
-#include "search/ordering.h"
 #include "search/ply_state.h"
 #include "search/root_search.h"
 #include "usi/end_process.h"
@@ -47,24 +46,17 @@ bool pawns_at_home(int first_square, int code) {
 
 int32_t detect_inaniwa(int side) {
   if (game_ply < 20) return 0;
-  if (side == BLACK && pawns_at_home(18, -FU)) {
-    append_game_log("inaniwa");
-    return 1;
-  }
-  if (side == WHITE && pawns_at_home(54, FU)) {
-    append_game_log("inaniwa");
-    return 2;
-  }
-  return 0;
+  int32_t mode = 0;
+  if (side == BLACK && pawns_at_home(18, -FU)) mode = 1;
+  else if (side == WHITE && pawns_at_home(54, FU)) mode = 2;
+  if (mode != 0) append_game_log("inaniwa");
+  return mode;
 }
 
+// The killers need no clearing here: every search iteration clears them first.
 void clear_move_memory() {
   for (int row = 0; row < 32; ++row)
     for (int slot = 0; slot < 32; ++slot) pv_table[row][slot].from = MOVE_NONE;
-  for (int slot = 0; slot < 32; ++slot) {
-    killer_moves[0][slot].from = MOVE_NONE;
-    killer_moves[1][slot].from = MOVE_NONE;
-  }
 }
 }  // namespace
 
@@ -115,7 +107,6 @@ const char* think() {
   }
 
   // 5. Inaniwa detection.
-  inaniwa_mode = 0;
   inaniwa_mode = detect_inaniwa(side);
 
   // 6. Weights, if no "usi" came before.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "eval/weights.h"
 #include "game/book.h"
@@ -15,6 +16,9 @@
 
 namespace {
 enum class LoopState { IDLE, IN_GAME };
+
+// True when `line` is a leading part of `keyword` (the empty line included).
+bool is_prefix_of(std::string_view line, std::string_view keyword) { return keyword.starts_with(line); }
 
 // Answers "usi": the id lines, the weights (once per process), the book, "usiok".
 void usi_handshake() {
@@ -34,7 +38,7 @@ LoopState idle_command(const std::string& line) {
     usi_handshake();
   } else if (is_prefix_of(line, "isready")) {
     std::printf("readyok\n");
-  } else if (begins_with(line, "setoption")) {
+  } else if (line.starts_with("setoption")) {
     // No options are offered.
   } else if (is_prefix_of(line, "usinewgame")) {
     stop_pondering();
@@ -45,19 +49,19 @@ LoopState idle_command(const std::string& line) {
 }
 
 LoopState game_command(const std::string& line) {
-  if (begins_with(line, "position")) {
+  if (line.starts_with("position")) {
     stop_pondering();
-    if (begins_with(line, "position startpos")) set_position(line);
-  } else if (begins_with(line, "go mate")) {
+    if (line.starts_with("position startpos")) set_position(line);
+  } else if (line.starts_with("go mate")) {
     // Front ends wait for an answer to "go mate"; there is no mate search. The
     // pondering search stops first so that its lines cannot split the answer.
     stop_pondering();
     std::printf("checkmate notimplemented\n");
-  } else if (begins_with(line, "go") && !begins_with(line, "go ponder")) {
+  } else if (line.starts_with("go") && !line.starts_with("go ponder")) {
     searching();
     std::printf("bestmove %s\n", think());
     start_requested_pondering();
-  } else if (begins_with(line, "gameover")) {
+  } else if (line.starts_with("gameover")) {
     // Pondering on a finished game only costs time, and its output could split
     // the lines the front end waits for next ("readyok").
     stop_pondering();
@@ -67,14 +71,6 @@ LoopState game_command(const std::string& line) {
   return LoopState::IN_GAME;
 }
 }  // namespace
-
-bool is_prefix_of(std::string_view line, std::string_view keyword) {
-  return line.size() <= keyword.size() && keyword.substr(0, line.size()) == line;
-}
-
-bool begins_with(std::string_view line, std::string_view keyword) {
-  return line.substr(0, keyword.size()) == keyword;
-}
 
 void command_loop() {
   LoopState state = LoopState::IDLE;

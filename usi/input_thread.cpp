@@ -59,7 +59,7 @@ bool read_console_line(std::string& line) {
 void input_thread() {
   std::string line;
   while (read_console_line(line)) {
-    if (line.compare(0, 4, "quit") == 0) quit_when_drained();
+    if (line.starts_with("quit")) quit_when_drained();
     queue_line(line);
   }
   // The front end closed the pipe without "quit": leave as "quit" does.

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
   }
 
   // 3. Weights are loaded on "usi"; the game state now.
-  eval_loaded = 0;
   init_game();
 
   // 4. Until the input thread ends the process.

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "movegen/geometry.h"
-#include "position/make_move.h"
 #include "position/position_ok.h"
 #include "search/control.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
-#include "usi/usi_move.h"
 
 namespace {
 class SetPosition : public ::testing::Test {
@@ -19,20 +17,6 @@ class SetPosition : public ::testing::Test {
   void SetUp() override {
     use_default_test_keys();
     init_geometry();
-  }
-
-  // The start position after `moves`, played with make_move.
-  static Position replayed(const std::vector<std::string>& moves) {
-    Position p;
-    set_start_position(p);
-    int side = BLACK;
-    for (const std::string& word : moves) {
-      Move m;
-      EXPECT_TRUE(decode_usi_move(word, side, p, &m)) << word;
-      make_move(side, p, m);
-      side = 1 - side;
-    }
-    return p;
   }
 };
 
@@ -72,7 +56,7 @@ TEST_F(SetPosition, ReplaysUpToTheFirstBadWord) {
     set_position(c.line);
     SCOPED_TRACE(c.line);
     EXPECT_EQ(game_ply, static_cast<int32_t>(c.kept.size()));
-    EXPECT_TRUE(same_position(root_position, replayed(c.kept)));
+    EXPECT_TRUE(same_position(root_position, position_after_usi(c.kept)));
     EXPECT_EQ(position_is_ok(root_position), nullptr) << position_is_ok(root_position);
     EXPECT_EQ(inaniwa_mode, 2);
     EXPECT_EQ(time_used_ms, 12345);

@@ -4,14 +4,32 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// The time settings before any settings file, and again before each mode line.
+struct TimeDefaults {
+  int16_t test_depth, test_time_ms;
+  int16_t wcs_minutes_1, wcs_time_1, wcs_minutes_2, wcs_time_2, wcs_minutes_3, wcs_time_3;
+  int16_t wcs_time_4;
+};
+constexpr TimeDefaults DEFAULTS{.test_depth = 15,
+                                .test_time_ms = 1450,
+                                .wcs_minutes_1 = 14,
+                                .wcs_time_1 = 1850,
+                                .wcs_minutes_2 = 12,
+                                .wcs_time_2 = 4850,
+                                .wcs_minutes_3 = 8,
+                                .wcs_time_3 = 14850,
+                                .wcs_time_4 = 20850};
+}  // namespace
+
 char engine_name[256] = "Muravo";
 int32_t test_mode = 0;
-int16_t test_depth = 15;
-int16_t test_time_ms = 1450;
-int16_t wcs_minutes_1 = 14, wcs_time_1 = 1850;
-int16_t wcs_minutes_2 = 12, wcs_time_2 = 4850;
-int16_t wcs_minutes_3 = 8, wcs_time_3 = 14850;
-int16_t wcs_time_4 = 20850;
+int16_t test_depth = DEFAULTS.test_depth;
+int16_t test_time_ms = DEFAULTS.test_time_ms;
+int16_t wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
+int16_t wcs_minutes_2 = DEFAULTS.wcs_minutes_2, wcs_time_2 = DEFAULTS.wcs_time_2;
+int16_t wcs_minutes_3 = DEFAULTS.wcs_minutes_3, wcs_time_3 = DEFAULTS.wcs_time_3;
+int16_t wcs_time_4 = DEFAULTS.wcs_time_4;
 
 namespace {
 // Reads up to `count` blank-separated decimal integers from `text` into
@@ -46,12 +64,12 @@ bool read_text_line(std::FILE* f, char* out, int size) {
 
 void parse_mode_line(const char* mode_line) {
   test_mode = 0;
-  test_depth = 15;
-  test_time_ms = 1450;
-  wcs_minutes_1 = 14, wcs_time_1 = 1850;
-  wcs_minutes_2 = 12, wcs_time_2 = 4850;
-  wcs_minutes_3 = 8, wcs_time_3 = 14850;
-  wcs_time_4 = 20850;
+  test_depth = DEFAULTS.test_depth;
+  test_time_ms = DEFAULTS.test_time_ms;
+  wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
+  wcs_minutes_2 = DEFAULTS.wcs_minutes_2, wcs_time_2 = DEFAULTS.wcs_time_2;
+  wcs_minutes_3 = DEFAULTS.wcs_minutes_3, wcs_time_3 = DEFAULTS.wcs_time_3;
+  wcs_time_4 = DEFAULTS.wcs_time_4;
   if (mode_line != nullptr) {
     size_t length = std::strlen(mode_line);
     if (std::strncmp(mode_line, "TEST", 4) == 0) {
@@ -64,7 +82,7 @@ void parse_mode_line(const char* mode_line) {
       if (length > 4) read_numbers(mode_line + 4, targets, 8);
     }
   }
-  if (test_depth <= 0) test_depth = 15;
+  if (test_depth <= 0) test_depth = DEFAULTS.test_depth;
 }
 
 bool read_settings(const char* path) {

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/engine_process.h"
@@ -32,7 +33,9 @@ std::vector<std::string> game_log_lines(const EngineDirectory& dir) {
   std::string log;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("log"))) {
     std::string name = entry.path().filename().string();
-    if (name != "log2.txt" && dir.read("log/" + name).size() > log.size()) log = dir.read("log/" + name);
+    if (name == "log2.txt") continue;
+    std::string text = dir.read("log/" + name);
+    if (text.size() > log.size()) log = std::move(text);
   }
   std::istringstream in(log);
   std::vector<std::string> lines;
@@ -47,11 +50,16 @@ void begin_game(EngineProcess& engine) {
   engine.send("usinewgame");
 }
 
-// Sends "quit" and expects a clean exit and no sanitizer report.
-void quit(EngineProcess& engine) {
-  engine.send("quit");
+// Expects the process to end with status 0 and no sanitizer report.
+void expect_clean_exit(EngineProcess& engine) {
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
   EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+}
+
+// Sends "quit" and expects a clean exit.
+void quit(EngineProcess& engine) {
+  engine.send("quit");
+  expect_clean_exit(engine);
 }
 
 TEST(UsiHandshake, AnswersUsiAndIsreadyWithNothingInBetween) {
@@ -204,8 +212,7 @@ TEST_F(PonderingGame, PositionWithSfenStopsPonderingAndKeepsTheGame) {
 
 TEST_F(PonderingGame, EndOfInputWhilePonderingEndsTheProcess) {
   engine.close_input();
-  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
-  EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+  expect_clean_exit(engine);
 }
 
 // A bad move word ends the replay: the position keeps the moves before it, an
@@ -274,8 +281,7 @@ TEST(UsiQuit, LinesQueuedBeforeQuitAreAnsweredFirst) {
   engine.send_raw("position startpos moves 7g7f\ngo\ngameover\nisready\nquit\n");
   ASSERT_NE(read_bestmove(engine), "(no bestmove)");
   EXPECT_TRUE(engine.read_until("readyok"));
-  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
-  EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+  expect_clean_exit(engine);
 }
 
 TEST(UsiQuit, QuitWithMoreCharactersAndEndOfInput) {
@@ -295,8 +301,7 @@ TEST(UsiQuit, QuitWithMoreCharactersAndEndOfInput) {
     engine.close_input();
     std::vector<std::string> lines;
     EXPECT_TRUE(engine.read_until("readyok", &lines));
-    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
-    EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
+    expect_clean_exit(engine);
   }
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "position/keys.h"
+#include "position/make_move.h"
 #include "position/material.h"
 #include "position/sfen.h"
+#include "usi/usi_move.h"
 
 Position position_from_sfen(const char* sfen, int* side_to_move) {
   Position p;
@@ -50,4 +52,21 @@ Position mirror_position(const Position& p) {
   compute_keys(m);
   m.material = compute_material(m);
   return m;
+}
+
+Position position_after_usi(const std::vector<std::string>& moves, int* side_to_move) {
+  Position p;
+  set_start_position(p);
+  int side = BLACK;
+  for (const std::string& word : moves) {
+    Move m;
+    if (!decode_usi_move(word, side, p, &m)) {
+      ADD_FAILURE() << "not a USI move: " << word;
+      break;
+    }
+    make_move(side, p, m);
+    side = 1 - side;
+  }
+  if (side_to_move != nullptr) *side_to_move = side;
+  return p;
 }

@@ -1,7 +1,9 @@
 // Position helpers shared by the tests of every module.
 #pragma once
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "position/position.h"
 
@@ -18,3 +20,8 @@ Position position_with(std::initializer_list<std::pair<int, int>> pieces,
                        std::initializer_list<std::pair<int, int>> hands = {});
 // The colour-swapped position rotated by 180 degrees (keys, material and king squares set).
 Position mirror_position(const Position& p);
+
+// The start position after the USI `moves`, each played with make_move (no
+// legality test); `side_to_move` gets the side to move after them. A word that
+// is not a move text fails the running test and ends the replay.
+Position position_after_usi(const std::vector<std::string>& moves, int* side_to_move = nullptr);
