@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "movegen/geometry.h"
-#include "position/make_move.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 
 namespace {
@@ -20,13 +19,6 @@ class CsaGameTest : public ::testing::Test {
   }
 };
 
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The fixture games: every move is read, and the result follows the ending.
 TEST_F(CsaGameTest, ReadsEveryFixtureGame) {
   const std::filesystem::path dir = std::filesystem::path(MURAVO_SOURCE_DIR) / "tests/data/games";
@@ -35,7 +27,7 @@ TEST_F(CsaGameTest, ReadsEveryFixtureGame) {
     if (item.path().extension() != ".csa") continue;
     ++files;
     SCOPED_TRACE(item.path().filename().string());
-    const std::string text = file_text(item.path());
+    const std::string text = file_text(item.path().string());
     std::vector<std::string> notes;
     const std::vector<GameRecord> games = read_csa_games(text, &notes);
     EXPECT_TRUE(notes.empty()) << notes.front();

@@ -6,6 +6,7 @@
 #include "position/keys.h"
 #include "position/material.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_moves.h"
 
 namespace {
 TEST(GameRecord, LegalityFollowsTheRulesOnPromotion) {
@@ -37,10 +38,8 @@ TEST(GameRecord, LegalityFollowsTheRulesOnPromotion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Move m;
-    m.from = static_cast<int8_t>(make_square(c.from_file, c.from_rank));
-    m.to = static_cast<int8_t>(make_square(c.to_file, c.to_rank));
-    m.promote = static_cast<uint8_t>(c.promote);
+    const Move m = board_move(make_square(c.from_file, c.from_rank),
+                              make_square(c.to_file, c.to_rank), c.promote);
     EXPECT_EQ(is_legal_record_move(BLACK, p, m), c.legal);
   }
 }
@@ -50,13 +49,6 @@ TEST(GameRecord, ReplayKeepsRecordMovesAsGenerated) {
   use_default_test_keys();
   GameReplay r;
   start_replay(&r);
-  auto board_move = [](int from, int to, int promote) {
-    Move m;
-    m.from = static_cast<int8_t>(from);
-    m.to = static_cast<int8_t>(to);
-    m.promote = static_cast<uint8_t>(promote);
-    return m;
-  };
   ASSERT_TRUE(replay_move(&r, board_move(56, 47, 0)));  // 7g7f
   ASSERT_TRUE(replay_move(&r, board_move(24, 33, 0)));  // 3c3d
   ASSERT_TRUE(replay_move(&r, board_move(64, 16, 1)));  // 8h2b+

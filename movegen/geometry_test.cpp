@@ -6,20 +6,15 @@
 #include <vector>
 
 #include "position/piece.h"
-#include "tests/support/movegen_fixture.h"
 
+// The tables are built at process start, by tests/support/movegen_fixture.cpp.
 namespace {
 std::vector<int> entries(const SquareList& list) {
   std::vector<int> out(list.squares, list.squares + list.count);
   return out;
 }
 
-class GeometryTest : public ::testing::Test {
- protected:
-  void SetUp() override { ensure_geometry(); }
-};
-
-TEST_F(GeometryTest, ListsHoldTheirSquaresInPatternOrder) {
+TEST(GeometryTest, ListsHoldTheirSquaresInPatternOrder) {
   struct Case {
     const char* name;
     const SquareList& list;
@@ -44,7 +39,7 @@ TEST_F(GeometryTest, ListsHoldTheirSquaresInPatternOrder) {
   for (const Case& c : cases) EXPECT_EQ(entries(c.list), c.expected) << c.name;
 }
 
-TEST_F(GeometryTest, ListsStopAtEveryEdge) {
+TEST(GeometryTest, ListsStopAtEveryEdge) {
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(ray_up[i].count, 0);             // rank 1
     EXPECT_EQ(ray_down[72 + i].count, 0);      // rank 9
@@ -60,7 +55,7 @@ TEST_F(GeometryTest, ListsStopAtEveryEdge) {
       for (int i = rays[dir][sq].count; i < 16; ++i) ASSERT_EQ(rays[dir][sq].squares[i], 0);
 }
 
-TEST_F(GeometryTest, PromotionRuleByRank) {
+TEST(GeometryTest, PromotionRuleByRank) {
   struct Case {
     int side;
     int type;
@@ -83,7 +78,7 @@ TEST_F(GeometryTest, PromotionRuleByRank) {
       for (int sq = 0; sq < 81; ++sq) EXPECT_EQ(promotion_rule[side][type][sq], 0);
 }
 
-TEST_F(GeometryTest, LineRelation) {
+TEST(GeometryTest, LineRelation) {
   struct Case {
     int side, e, f, expected;
   };
@@ -96,7 +91,7 @@ TEST_F(GeometryTest, LineRelation) {
     EXPECT_EQ(line_relation[c.side][c.e][c.f], c.expected) << c.side << " " << c.e << " " << c.f;
 }
 
-TEST_F(GeometryTest, StepAttackMatchesEachTypesReach) {
+TEST(GeometryTest, StepAttackMatchesEachTypesReach) {
   auto reached = [](int side, int type, int from) {
     std::vector<int> out;
     for (int to = 0; to < 81; ++to)
@@ -117,7 +112,7 @@ TEST_F(GeometryTest, StepAttackMatchesEachTypesReach) {
     }
 }
 
-TEST_F(GeometryTest, SliderPredicates) {
+TEST(GeometryTest, SliderPredicates) {
   for (int code = -15; code <= 15; ++code) {
     bool forward = code == KY || code == HI || code == RY;
     bool rook = code == HI || code == RY;

@@ -10,8 +10,10 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import threading
-import queue
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from usi_client import EngineFailure, UsiProcess, prepare_workdir  # noqa: E402
 
 
 def main():
@@ -22,60 +24,31 @@ def main():
     engine[-1] = os.path.abspath(engine[-1])
     tools = os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run([tools, "make-keys", os.path.join(work, "hashv.bin")], check=True)
-        subprocess.run([tools, "make-fv", os.path.join(work, "fv.bin"), "--zero"], check=True)
-        os.mkdir(os.path.join(work, "log"))
-        with open(os.path.join(work, "setting.txt"), "w") as f:
-            f.write("Muravo\nTEST 3 2000\n")
-        proc = subprocess.Popen(engine, cwd=work, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        lines = queue.Queue()
-
-        def reader():
-            for line in proc.stdout:
-                lines.put(line.rstrip("\r\n"))
-            lines.put(None)
-
-        threading.Thread(target=reader, daemon=True).start()
-
-        def send(text):
-            proc.stdin.write(text + "\n")
-            proc.stdin.flush()
-
-        def expect(prefix, timeout=60):
-            while True:
-                try:
-                    line = lines.get(timeout=timeout)
-                except queue.Empty:
-                    raise SystemExit(f"timed out waiting for '{prefix}'")
-                if line is None:
-                    raise SystemExit(f"engine ended before '{prefix}'")
-                if line.startswith(prefix):
-                    return line
-
-        send("usi")
-        expect("usiok")
-        send("isready")
-        expect("readyok")
-        send("usinewgame")
-        send("position startpos")
-        send("go btime 0 wtime 0 byoyomi 1000")
-        first = expect("bestmove")
-        if first != "bestmove 7g7f":
-            raise SystemExit(f"unexpected first move: {first}")
-        send("position startpos moves 7g7f 3c3d")
-        send("go btime 0 wtime 0 byoyomi 1000")
-        second = expect("bestmove", timeout=120).split()[1]
-        check = subprocess.run([tools, "perft", "1", "7g7f", "3c3d", second],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if check.returncode != 0:
-            raise SystemExit(f"illegal reply {second}: {check.stderr.strip()}")
-        send("gameover win")
-        send("quit")
+        prepare_workdir(tools, work, settings="Muravo\nTEST 3 2000\n")
+        proc = UsiProcess(engine, cwd=work, name=os.path.basename(engine[-1]))
         try:
-            code = proc.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+            proc.send("usi")
+            proc.expect("usiok", 60)
+            proc.send("isready")
+            proc.expect("readyok", 60)
+            proc.send("usinewgame")
+            proc.send("position startpos")
+            proc.send("go btime 0 wtime 0 byoyomi 1000")
+            _, first = proc.expect("bestmove", 60)
+            if first != "bestmove 7g7f":
+                raise SystemExit(f"unexpected first move: {first}")
+            proc.send("position startpos moves 7g7f 3c3d")
+            proc.send("go btime 0 wtime 0 byoyomi 1000")
+            second = proc.expect("bestmove", 120)[1].split()[1]
+            check = subprocess.run([tools, "perft", "1", "7g7f", "3c3d", second],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if check.returncode != 0:
+                raise SystemExit(f"illegal reply {second}: {check.stderr.strip()}")
+            proc.send("gameover win")
+        except EngineFailure as failure:
+            raise SystemExit(str(failure))
+        code = proc.quit(timeout=60)
+        if code is None:
             raise SystemExit("engine did not end on quit")
         if code != 0:
             raise SystemExit(f"engine exit status {code}")

@@ -2,20 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "bench/csa_game.h"
 #include "bench/records.h"
 #include "game/book.h"
 #include "movegen/geometry.h"
 #include "position/keys.h"
-#include "position/make_move.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -35,22 +33,13 @@ class BookToolsTest : public ::testing::Test {
   }
   // Runs muravo-tools with `args`; returns its exit status and its standard output.
   int tools(const std::string& args, std::string* out = nullptr) {
-    const fs::path stdout_file = dir_ / "stdout.txt";
-    const std::string command = std::string("\"") + MURAVO_TOOLS + "\" " + args + " > \"" +
-                                stdout_file.string() + "\" 2> \"" + (dir_ / "stderr.txt").string() + "\"";
-    const int status = std::system(command.c_str());
-    if (out != nullptr) {
-      std::ifstream in(stdout_file);
-      std::stringstream s;
-      s << in.rdbuf();
-      *out = s.str();
-    }
-    return status;
+    ToolRun r = run_tools(temp_, args);
+    if (out != nullptr) *out = std::move(r.out);
+    return r.status;
   }
   std::string path(const char* name) const { return temp_.file(name); }
 
   TempDir temp_;
-  const fs::path& dir_ = temp_.path();
   std::string games_;
 };
 

@@ -16,11 +16,11 @@
 
 #include "movegen/geometry.h"
 #include "movegen/perft_check.h"
-#include "position/keys.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/sfen.h"
 #include "tools/commands.h"
+#include "tools/game_files.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -66,11 +66,7 @@ int tool_perft(int argc, char** argv) {
 
   // 2. Tables, keys and the root position.
   init_geometry();
-  if (keys_path != nullptr) {
-    if (!load_hash_keys(keys_path)) return 2;
-  } else {
-    generate_hash_keys(DEFAULT_KEY_SEED);
-  }
+  if (!use_keys(keys_path)) return 2;
   Position p;
   int side = BLACK;
   if (sfen != nullptr) {

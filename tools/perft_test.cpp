@@ -1,25 +1,21 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 class PerftTool : public ::testing::Test {
  protected:
   // Runs `muravo-tools perft ARGS`; returns the exit status, fills out_ and err_.
   int run(const std::string& args) {
-    const std::string command = std::string("\"") + MURAVO_TOOLS + "\" perft " + args + " >" +
-                                temp_.file("out.txt") + " 2>" + temp_.file("err.txt");
-    const int status = std::system(command.c_str());
-    out_ = read(temp_.file("out.txt"));
-    err_ = read(temp_.file("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ToolRun r = run_tools(temp_, "perft " + args);
+    out_ = std::move(r.out);
+    err_ = std::move(r.err);
+    return r.status;
   }
   // True when `text` is `moves` lines "MOVE: COUNT" (board-move USI text) then `last`.
   static bool is_divide(const std::string& text, int moves, const std::string& last) {
@@ -33,10 +29,6 @@ class PerftTool : public ::testing::Test {
         return false;
     }
     return std::getline(in, line) && line == last && !std::getline(in, line);
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   TempDir temp_;
   std::string out_, err_;

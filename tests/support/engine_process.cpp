@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -68,12 +67,7 @@ EngineDirectory::EngineDirectory(const Options& options) {
   if (!options.settings.empty()) write("setting.txt", options.settings);
 }
 
-std::string EngineDirectory::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string EngineDirectory::read(const std::string& name) const { return file_text(file(name)); }
 
 void EngineDirectory::write(const std::string& name, const std::string& text) const {
   std::ofstream(file(name), std::ios::binary) << text;
@@ -177,12 +171,7 @@ std::optional<int> EngineProcess::wait_exit(Duration wait) {
   return std::nullopt;
 }
 
-std::string EngineProcess::error_text() const {
-  std::ifstream in(error_path_, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string EngineProcess::error_text() const { return file_text(error_path_); }
 
 bool has_sanitizer_report(const std::string& stderr_text) {
   return stderr_text.find("Sanitizer") != std::string::npos ||

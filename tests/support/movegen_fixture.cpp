@@ -16,17 +16,10 @@ namespace {
 const bool geometry_at_start = (init_geometry(), true);
 }  // namespace
 
-void ensure_geometry() {
-  static bool built = false;
-  if (!built) init_geometry();
-  built = true;
-}
-
 int square_of(const char* name) { return make_square(name[0] - '0', name[1] - 'a' + 1); }
 
 Position board_of(std::initializer_list<PlacedPiece> pieces,
                   std::initializer_list<HandCount> hands) {
-  ensure_geometry();
   use_default_test_keys();
   Position p;
   std::memset(&p, 0, sizeof p);

@@ -17,9 +17,6 @@ struct HandCount {
   int count;
 };
 
-// Builds the geometry tables once per test process.
-void ensure_geometry();
-
 // USI square name ("9a" -> 0, "1i" -> 80).
 int square_of(const char* name);
 

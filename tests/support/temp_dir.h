@@ -19,3 +19,6 @@ class TempDir {
  private:
   std::filesystem::path dir_;
 };
+
+// The whole content of the file at `path` ("" when it cannot be read).
+std::string file_text(const std::string& path);
