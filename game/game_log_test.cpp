@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -19,12 +18,6 @@ class GameLog : public ::testing::Test {
   TempDir dir;
   void SetUp() override { fs::current_path(dir.path()); }
   void TearDown() override { fs::current_path(previous); }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 };
 
 TEST_F(GameLog, BoardBlockCellsAndHands) {
@@ -42,21 +35,21 @@ TEST_F(GameLog, BoardBlockCellsAndHands) {
                          empty_rank + empty_rank + empty_rank + "+0 ,+0 ,+0 ,+0 ,-1 ,+0 ,+0 ,+0 ,+0 ,\n" +
                          empty_rank + empty_rank + empty_rank + "+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+0 ,+8 ,\n" +
                          "18, 0, 0, 0, 0, 0, 2, \n0, 0, 0, 0, 0, 0, 1, \n";
-  EXPECT_EQ(read("log/log2.txt"), expected);
+  EXPECT_EQ(file_text("log/log2.txt"), expected);
   log_board(p);
-  EXPECT_EQ(read("log/log2.txt"), expected + expected);  // appended, never truncated
+  EXPECT_EQ(file_text("log/log2.txt"), expected + expected);  // appended, never truncated
 }
 
 TEST_F(GameLog, PerGameLogIsCreatedEmptyThenAppended) {
   create_game_log(123456);
   EXPECT_STREQ(game_log_path, "./log/123456.log");
   EXPECT_TRUE(fs::exists("log/123456.log"));
-  EXPECT_EQ(read("log/123456.log"), "");
+  EXPECT_EQ(file_text("log/123456.log"), "");
   append_game_log("inaniwa");
   append_game_log("3:-20:7g7f 3c3d ");
-  EXPECT_EQ(read("log/123456.log"), "inaniwa\n3:-20:7g7f 3c3d \n");
+  EXPECT_EQ(file_text("log/123456.log"), "inaniwa\n3:-20:7g7f 3c3d \n");
   create_game_log(123457);
-  EXPECT_EQ(read("log/123457.log"), "");
+  EXPECT_EQ(file_text("log/123457.log"), "");
 }
 
 TEST_F(GameLog, UnwritableLogIsSkipped) {
