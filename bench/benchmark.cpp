@@ -24,12 +24,9 @@ constexpr int32_t BENCH_TIME_MS = 600000;    // the depth alone ends every searc
 void search_sample(int side) {
   std::printf(".");
   std::fflush(stdout);
-  search_abort = 0;
   prepare_history();
-  root_position.material = compute_material(root_position);
   tt_clear();
-  search_start_tick = static_cast<int32_t>(tick_count());
-  time_limit_ms = BENCH_TIME_MS;
+  begin_root_search(BENCH_TIME_MS);
   root_search(side, BENCH_DEPTH);
 }
 }  // namespace

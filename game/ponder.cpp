@@ -29,10 +29,7 @@ void start_pondering(int side) {
   ponder_side = side;
   ponder_position = root_position;
   if (ponder_thread.joinable()) return;
-  time_limit_ms = PONDER_TIME_MS;
-  search_abort = 0;
-  root_position.material = compute_material(ponder_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
+  begin_root_search(PONDER_TIME_MS);
   ponder_thread = std::thread(ponder_main);
 }
 

@@ -113,16 +113,13 @@ const char* think() {
   if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
 
   // 7. Time budget and depth.
-  SearchBudget budget = search_budget(time_used_ms);
-  time_limit_ms = budget.time_limit_ms;
+  const SearchBudget budget = search_budget(time_used_ms);
 
   // 8. Forget the previous search's lines and killers.
   clear_move_memory();
 
   // 9. Search control and root material.
-  search_abort = 0;
-  root_position.material = compute_material(root_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
+  begin_root_search(budget.time_limit_ms);
 
   // 10-11. Search.
   int32_t score = root_search(side, budget.depth * 4);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game_log.h"
+#include "position/material.h"
 #include "position/move_text.h"
 #include "search/clock.h"
 #include "search/control.h"
@@ -52,11 +53,18 @@ bool best_move_is_stable(const Move& best) {
   return static_cast<double>(hits) / static_cast<double>(sum) > STABLE_SHARE;
 }
 
+void begin_root_search(int32_t time_limit) {
+  time_limit_ms = time_limit;
+  search_abort = 0;
+  root_position.material = compute_material(root_position);
+  search_start_tick = static_cast<int32_t>(tick_count());
+}
+
 int32_t root_search(int side, int32_t max_depth) {
-  // 1-3.
+  // 1-2. The root-move statistics are cleared by the first iteration (5.3),
+  // before anything reads them.
   prepare_lines();
   prepare_history();
-  clear_root_candidates();
   // 4.
   int32_t result = -INFINITE_SCORE;
   Move best;

@@ -15,6 +15,10 @@ extern int32_t first_search_flag;  // 1 at program start: the first root search 
 // and returns its score for `side` (-99999999 when none).
 int32_t root_search(int side, int32_t max_depth);
 
+// Meets the preconditions of root_search: sets time_limit_ms, clears search_abort, brings
+// the root position's material up to date and starts the clock, in that order.
+void begin_root_search(int32_t time_limit_ms);
+
 
 // True when `best` made more than 80 % of the improvements counted in the
 // root-move statistics (never when none were counted).

@@ -102,10 +102,10 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   // 9. The root computes its own check flag and evaluation.
   if (ply == 0) {
     in_check_flags[0] = find_attacker(side, pos, pos.king_square[side]) != -1 ? 1 : 0;
-    eval_stack[0] = evaluate_full(pos, ply_features_b[0], ply_features_w[0], &ply_feature_counts[0]) +
-                    king_area_value(pos);
+    // Only slot 1 is the base of the children's updates; slot 0 keeps the score alone.
     eval_stack[1] = evaluate_full(pos, ply_features_b[1], ply_features_w[1], &ply_feature_counts[1]) +
                     king_area_value(pos);
+    eval_stack[0] = eval_stack[1];
   }
   // 10.
   bool evaluated = false;
@@ -145,12 +145,7 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   int32_t best = alpha - 1;
   int best_index = -1;
   if (!evaluated) {
-    if (ply == 0) {
-      e = eval_stack[0];
-      eval_stack[1] = eval_stack[0];
-    } else {
-      e = evaluate_at_ply(side, ply);
-    }
+    e = ply == 0 ? eval_stack[0] : evaluate_at_ply(side, ply);
   }
   position_stack[ply] = pos;
   const bool null_window = beta == alpha0 + 1;

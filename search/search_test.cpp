@@ -20,7 +20,6 @@
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
-#include "position/material.h"
 #include "position/move_text.h"
 #include "search/clock.h"
 #include "search/control.h"
@@ -30,11 +29,11 @@
 #include "search/root_search.h"
 #include "search/scores.h"
 #include "search/tt.h"
+#include "tests/support/movegen_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
-#include "usi/usi_move.h"
 
 namespace {
 // Zero weights, and every search table as a fresh game leaves it.
@@ -84,17 +83,8 @@ class SearchTest : public ::testing::Test {
   // Runs the root search as the think step does, with no time limit.
   static int32_t run_root_search(int side, int32_t max_depth) {
     node_count = 0;
-    search_abort = 0;
-    time_limit_ms = INT32_MAX;
-    root_position.material = compute_material(root_position);
-    search_start_tick = static_cast<int32_t>(tick_count());
+    begin_root_search(INT32_MAX);
     return root_search(side, max_depth);
-  }
-
-  static Move usi(const char* word, int side) {
-    Move m;
-    EXPECT_TRUE(decode_usi_move(word, side, root_position, &m)) << word;
-    return m;
   }
 
   // Evaluation state of ply `ply` for a node reached by `last` from `before`,
@@ -159,7 +149,7 @@ TEST_F(SearchTest, SolvesMatesInOneWithZeroWeights) {
     const int side = set_root(c.sfen);
     const int32_t score = run_root_search(side, 12);
     EXPECT_EQ(score, -NO_MOVE_SCORE);
-    EXPECT_TRUE(same_move(pv_table[0][0], usi(c.mate, side)))
+    EXPECT_TRUE(same_move(pv_table[0][0], usi_move(c.mate, side, root_position)))
         << "found " << (is_move(pv_table[0][0]) ? move_to_usi(pv_table[0][0]) : "none");
   }
 }
@@ -190,7 +180,7 @@ TEST_F(SearchTest, PawnDropMateLosesForTheDropper) {
   // P*1b would mate: the king cannot take the gold-guarded pawn, the knight
   // holds 2a, the gold 2b. The rules forbid it, and the search scores it so.
   const int side = set_root("8k/9/p5N1G/9/9/9/9/9/K8 b P 1");
-  const Move pawn_drop = usi("P*1b", side);
+  const Move pawn_drop = usi_move("P*1b", side, root_position);
   const Position before = root_position;
   make_move(side, root_position, pawn_drop);
   prepare_ply(1, before, pawn_drop);
@@ -272,7 +262,7 @@ TEST_F(SearchTest, MateDistanceBoundsAndLostKing) {
 TEST_F(SearchTest, QuiescenceAnswersChecksWithEvasionsForFourPlies) {
   // WHITE is mated after G*1b: no evasion exists.
   const int side = set_root("8k/9/8P/9/9/9/9/9/K8 b G 1");
-  const Move gold_drop = usi("G*1b", side);
+  const Move gold_drop = usi_move("G*1b", side, root_position);
   const Position before = root_position;
   make_move(side, root_position, gold_drop);
   const int32_t stand = -root_position.material;  // zero weights: material only

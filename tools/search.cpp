@@ -12,18 +12,16 @@
 #include "eval/weights.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
-#include "position/keys.h"
 #include "position/make_move.h"
-#include "position/material.h"
 #include "position/move_text.h"
 #include "position/position.h"
-#include "search/clock.h"
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/ply_state.h"
 #include "search/root_search.h"
 #include "search/tt.h"
 #include "tools/commands.h"
+#include "tools/game_files.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -75,11 +73,7 @@ int tool_search(int argc, char** argv) {
   // 2. The state the engine's game initialisation builds: geometry and keys
   //    first, so that the moves are checked before the large tables are set up.
   init_geometry();
-  if (keys_path != nullptr) {
-    if (!load_hash_keys(keys_path)) return 1;
-  } else {
-    generate_hash_keys(DEFAULT_KEY_SEED);
-  }
+  if (!use_keys(keys_path)) return 1;
   set_start_position(root_position);
   game_ply = 0;
 
@@ -110,10 +104,7 @@ int tool_search(int argc, char** argv) {
   // 4. Search with the depth as the only limit.
   info_output = quiet ? 0 : 1;
   node_count = 0;
-  search_abort = 0;
-  time_limit_ms = INT32_MAX;
-  root_position.material = compute_material(root_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
+  begin_root_search(INT32_MAX);
   const int32_t score = root_search(game_ply % 2, 4 * depth);
 
   // 5. Result.
