@@ -7,8 +7,6 @@
 #include "bench/game_record.h"
 #include "bench/records.h"
 #include "position/make_move.h"
-#include "position/material.h"
-#include "search/clock.h"
 #include "search/control.h"
 #include "search/history.h"
 #include "search/root_search.h"

@@ -2,9 +2,7 @@
 
 #include <thread>
 
-#include "position/material.h"
 #include "position/position.h"
-#include "search/clock.h"
 #include "search/control.h"
 #include "search/ply_state.h"
 #include "search/root_search.h"

@@ -7,7 +7,6 @@
 #include "game/game_log.h"
 #include "game/ponder.h"
 #include "position/make_move.h"
-#include "position/material.h"
 #include "position/move_text.h"
 #include "position/position.h"
 #include "search/clock.h"
