@@ -24,8 +24,9 @@ inline int put_with_forms(Move* out, int side, int from, int to, int code) {
 }
 
 inline bool is_own(int side, int code) { return side == BLACK ? code > 0 : code < 0; }
-}  // namespace
 
+// King moves from `king_sq` to squares not holding an own piece and not attacked with the
+// king lifted off its square. Returns the number written.
 int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
   // 1. Lift the king so that sliders through its square are seen.
   const int8_t king = p.board[king_sq];
@@ -43,6 +44,7 @@ int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
   p.board[king_sq] = king;
   return n;
 }
+}  // namespace
 
 int gen_moves_to(int side, const Position& p, int target, Move* out) {
   int n = 0;

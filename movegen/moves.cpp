@@ -48,23 +48,3 @@ int generate_moves(int side, const Position& p, Move* list, int capacity) {
 int generate_moves(int side, const Position& p, Move* list) {
   return generate_moves(side, p, list, MAX_MOVES);
 }
-
-int gen_step_moves(int side, const Position& p, int kind, int from, Move* out) {
-  return side == BLACK ? piece_moves::step<BLACK, false>(p, kind, from, out)
-                       : piece_moves::step<WHITE, false>(p, kind, from, out);
-}
-
-int gen_lance_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::lance<BLACK, false>(p, from, out)
-                       : piece_moves::lance<WHITE, false>(p, from, out);
-}
-
-int gen_bishop_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::bishop<BLACK, false>(p, from, out)
-                       : piece_moves::bishop<WHITE, false>(p, from, out);
-}
-
-int gen_rook_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::rook<BLACK, false>(p, from, out)
-                       : piece_moves::rook<WHITE, false>(p, from, out);
-}
