@@ -93,14 +93,9 @@ class Walk {
         !std::equal(legal.begin(), legal.end(), listed.begin(), same_record))
       return fail("generate_legal_moves differs from the filtered candidates");
     if (which_ == PerftMoves::ALL_FORMS) {
-      std::vector<Move> forms;
-      for (int i = 0; i < static_cast<int>(legal.size()); ++i) {
-        if (has_unpromoted_form(side, p, legal.data(), i)) {
-          forms.push_back(legal[i]);
-          forms.back().promote = 0;
-        }
-        forms.push_back(legal[i]);
-      }
+      std::vector<Move> forms(2 * legal.size());
+      forms.resize(with_unpromoted_forms(side, p, legal.data(), static_cast<int>(legal.size()),
+                                         forms.data()));
       legal.swap(forms);
     }
     return true;
