@@ -58,27 +58,11 @@ int gen_moves_to(int side, const Position& p, int target, Move* out) {
     if (type == OU || !step_attack[side][type][cell][target]) continue;
     n += put_with_forms(out + n, side, cell, target, code);
   }
-  // 2. Sliders further along the rays.
-  const PiecePredicate& up = side == BLACK ? is_rook_slider[BLACK] : is_forward_slider[WHITE];
-  const PiecePredicate& down = side == BLACK ? is_forward_slider[BLACK] : is_rook_slider[WHITE];
-  const PiecePredicate* predicates[8] = {&up,
-                                         &down,
-                                         &is_rook_slider[side],
-                                         &is_rook_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side]};
+  // 2. Sliders further along the rays (the adjacent cell was a step cell above).
   for (int dir = 0; dir < 8; ++dir) {
-    const SquareList& ray = rays[dir][target];
-    for (int i = 0; i < ray.count; ++i) {
-      int cell = ray.squares[i];
-      int code = p.board[cell];
-      if (code == 0) continue;
-      if (i > 0 && is_own(side, code) && (*predicates[dir])[code])
-        n += put_with_forms(out + n, side, cell, target, code);
-      break;
-    }
+    const int cell = ray_attacker(1 - side, p, target, dir);
+    if (cell >= 0 && cell != rays[dir][target].squares[0])
+      n += put_with_forms(out + n, side, cell, target, p.board[cell]);
   }
   return n;
 }
