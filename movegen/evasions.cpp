@@ -107,24 +107,15 @@ int generate_evasions(int side, Position& p, Move* list) {
   // 2. King moves; 3. captures of the checker.
   int n = gen_king_evasions(side, p, k, list);
   n += gen_moves_to(side, p, q, list + n);
-  // 4. Block squares between a sliding checker and the king, ascending.
+  // 4. Block squares between the checker and the king, ascending (walked from the lower
+  //    square); none for a knight or an adjacent checker.
   int8_t block[8];
   int count = 0;
-  const int checker = p.board[q] < 0 ? -p.board[q] : p.board[q];
   const int lo = q < k ? q : k, hi = q < k ? k : q;
-  int step = 0;
-  if (checker == KY) {
-    step = 9;
-  } else if (checker == KA || checker == UM) {
-    step = lo % 9 < hi % 9 ? 10 : 8;
-  } else if (checker == HI || checker == RY) {
-    if (lo % 9 == hi % 9)
-      step = 9;
-    else if (lo / 9 == hi / 9)
-      step = 1;
+  if (line_relation[side][lo][hi]) {
+    const SquareList& ray = rays[direction_toward(lo, hi)][lo];
+    for (int i = 0; ray.squares[i] != hi; ++i) block[count++] = ray.squares[i];
   }
-  if (step != 0)
-    for (int sq = lo + step; sq <= hi - step; sq += step) block[count++] = static_cast<int8_t>(sq);
   for (int i = 0; i < count; ++i) n += gen_moves_to(side, p, block[i], list + n);
   // 5. Drops onto the block squares.
   n += gen_block_drops(side, p, list + n, block, count);

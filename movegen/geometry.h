@@ -72,6 +72,16 @@ inline constexpr SquareList (&ray_up_right)[81] = rays[RAY_UP_RIGHT];
 inline constexpr SquareList (&ray_down_left)[81] = rays[RAY_DOWN_LEFT];
 inline constexpr SquareList (&ray_down_right)[81] = rays[RAY_DOWN_RIGHT];
 
+// The ray direction from square a toward square b, which share a line.
+inline int direction_toward(int a, int b) {
+  const int dr = (b / 9 > a / 9) - (b / 9 < a / 9);
+  const int dc = (b % 9 > a % 9) - (b % 9 < a % 9);
+  // Indexed by (dr + 1) * 3 + (dc + 1).
+  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
+                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
+  return DIRECTIONS[(dr + 1) * 3 + dc + 1];
+}
+
 // A 32-byte predicate over signed piece codes -16..15 (stored at code + 16).
 struct PiecePredicate {
   uint8_t cell[32];
