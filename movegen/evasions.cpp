@@ -1,6 +1,7 @@
 #include "movegen/evasions.h"
 
 #include "movegen/attacks.h"
+#include "movegen/drops.h"
 #include "movegen/geometry.h"
 #include "movegen/move_record.h"
 
@@ -68,35 +69,19 @@ int gen_moves_to(int side, const Position& p, int target, Move* out) {
 }
 
 int gen_block_drops(int side, const Position& p, Move* out, const int8_t* block, int count) {
-  const int8_t* hand = p.hands + (side == BLACK ? 0 : 7);
   const int8_t pawn = side == BLACK ? FU : -FU;
-  // Drops onto a square need it empty and, for FU/KY/KE, far enough from the last rank.
-  auto allowed = [side](int sq, int last_ranks) {
-    return side == BLACK ? sq >= 9 * last_ranks : sq < 81 - 9 * last_ranks;
-  };
-  int n = 0;
-  // 1. Pawns, not on a file that holds an own unpromoted pawn.
-  if (hand[FU - 1] > 0) {
-    bool pawn_file[9] = {};
+  bool pawn_file[9] = {};
+  if (p.hands[side == BLACK ? FU - 1 : 7 + FU - 1] > 0)
     for (int sq = 0; sq < 81; ++sq)
       if (p.board[sq] == pawn) pawn_file[sq % 9] = true;
-    for (int i = 0; i < count; ++i) {
-      int sq = block[i];
-      if (p.board[sq] != 0 || !allowed(sq, 1) || pawn_file[sq % 9]) continue;
-      put_move(out + n++, -FU, sq, 0, 0);
-    }
-  }
-  // 2. Lances; 3. knights; 4. the other pieces anywhere.
-  for (int type = KY; type <= HI; ++type) {
-    if (hand[type - 1] <= 0) continue;
-    int last_ranks = type == KY ? 1 : type == KE ? 2 : 0;
-    for (int i = 0; i < count; ++i) {
-      int sq = block[i];
-      if (p.board[sq] != 0 || !allowed(sq, last_ranks)) continue;
-      put_move(out + n++, -type, sq, 0, 0);
-    }
-  }
-  return n;
+  int8_t empty[81];
+  int empty_count = 0;
+  for (int i = 0; i < count; ++i)
+    if (p.board[block[i]] == 0) empty[empty_count++] = block[i];
+  // Room for every drop, so the list is never cut.
+  const int room = 7 * empty_count;
+  return side == BLACK ? drops::put_drops<BLACK>(p, pawn_file, empty, empty_count, out, room)
+                       : drops::put_drops<WHITE>(p, pawn_file, empty, empty_count, out, room);
 }
 
 int generate_evasions(int side, Position& p, Move* list) {
