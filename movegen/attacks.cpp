@@ -3,17 +3,6 @@
 #include "movegen/geometry.h"
 
 namespace {
-// The square of the first occupied cell of the ray when it holds a piece that `slider`
-// accepts, else -1.
-inline int slider_on(const Position& p, const SquareList& ray, const PiecePredicate& slider) {
-  for (int i = 0; i < ray.count; ++i) {
-    const int cell = ray.squares[i];
-    const int code = p.board[cell];
-    if (code != 0) return slider[code] ? cell : -1;
-  }
-  return -1;
-}
-
 // Visits the attackers of `sq` in scan order; `found(square)` returns true to stop.
 template <int DEFENDER, class Found>
 inline void scan_attackers(const Position& p, int sq, Found found) {
@@ -27,44 +16,16 @@ inline void scan_attackers(const Position& p, int sq, Found found) {
     const int type = DEFENDER == BLACK ? -code : code;
     if (type > 0 && ((types[i] >> type) & 1) && found(cell)) return;
   }
-  // 2. Sliders, one ray after the other: up and down depend on the side (a lance only
-  //    attacks along its forward direction).
-  const PiecePredicate& up = DEFENDER == BLACK ? is_forward_slider[ENEMY] : is_rook_slider[ENEMY];
-  const PiecePredicate& down = DEFENDER == BLACK ? is_rook_slider[ENEMY] : is_forward_slider[ENEMY];
-  const PiecePredicate& rook = is_rook_slider[ENEMY];
-  const PiecePredicate& bishop = is_bishop_slider[ENEMY];
-  int cell;
-  if ((cell = slider_on(p, ray_up[sq], up)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_down[sq], down)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_left[sq], rook)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_right[sq], rook)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_up_left[sq], bishop)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_up_right[sq], bishop)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_down_left[sq], bishop)) >= 0 && found(cell)) return;
-  if ((cell = slider_on(p, ray_down_right[sq], bishop)) >= 0) found(cell);
-}
-// The predicate of ray `dir` for the attackers of DEFENDER, as in the scan above.
-template <int DEFENDER>
-inline const PiecePredicate& ray_predicate(int dir) {
-  constexpr int ENEMY = 1 - DEFENDER;
-  switch (dir) {
-    case RAY_UP:
-      return DEFENDER == BLACK ? is_forward_slider[ENEMY] : is_rook_slider[ENEMY];
-    case RAY_DOWN:
-      return DEFENDER == BLACK ? is_rook_slider[ENEMY] : is_forward_slider[ENEMY];
-    case RAY_LEFT:
-    case RAY_RIGHT:
-      return is_rook_slider[ENEMY];
-    default:
-      return is_bishop_slider[ENEMY];
+  // 2. Sliders, one ray after the other in RayDirection order.
+  for (int dir = 0; dir < 8; ++dir) {
+    const int cell = slider_on(p, rays[dir][sq], ray_slider(ENEMY, dir));
+    if (cell >= 0 && found(cell)) return;
   }
 }
 }  // namespace
 
 int ray_attacker(int side, const Position& p, int sq, int dir) {
-  const PiecePredicate& slider =
-      side == BLACK ? ray_predicate<BLACK>(dir) : ray_predicate<WHITE>(dir);
-  return slider_on(p, rays[dir][sq], slider);
+  return slider_on(p, rays[dir][sq], ray_slider(1 - side, dir));
 }
 
 int find_attacker(int side, const Position& p, int sq) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "movegen/geometry.h"
 #include "position/position.h"
 
 // Square of the first piece of the opponent of `side` (the defender) that attacks `sq`,
@@ -19,3 +20,14 @@ int collect_attackers(int side, const Position& p, int sq, int16_t* out);
 // The square of the enemy slider that attacks `sq` along ray `dir` (a RayDirection seen
 // from sq), or -1: the first occupied cell of the ray, when it is such a slider.
 int ray_attacker(int side, const Position& p, int sq, int dir);
+
+// The square of the first occupied cell of `ray` when it holds a piece that `slider`
+// accepts, else -1.
+inline int slider_on(const Position& p, const SquareList& ray, const PiecePredicate& slider) {
+  for (int i = 0; i < ray.count; ++i) {
+    const int cell = ray.squares[i];
+    const int code = p.board[cell];
+    if (code != 0) return slider[code] ? cell : -1;
+  }
+  return -1;
+}

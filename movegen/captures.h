@@ -11,8 +11,3 @@
 // promotions; pseudo-legal (the enemy king may be captured). Returns the count.
 int generate_captures(int side, const Position& p, Move* list);
 
-// Per-piece captures from `from` (the piece standing there); each returns the count written.
-int gen_step_captures(int side, const Position& p, int kind, int from, Move* out);
-int gen_lance_captures(int side, const Position& p, int from, Move* out);
-int gen_bishop_captures(int side, const Position& p, int from, Move* out);
-int gen_rook_captures(int side, const Position& p, int from, Move* out);

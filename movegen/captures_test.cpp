@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/movegen_fixture.h"
-#include "tests/support/test_positions.h"
 
 namespace {
 TEST(CapturesTest, ListsCapturesInBoardOrderWithPromotionForms) {
@@ -39,8 +38,8 @@ TEST(CapturesTest, ListsCapturesInBoardOrderWithPromotionForms) {
 }
 
 TEST(CapturesTest, StartPositionHasNone) {
-  const Position p =
-      position_from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+  Position p;
+  set_start_position(p);
   Move list[MAX_MOVES];
   EXPECT_EQ(generate_captures(BLACK, p, list), 0);
   EXPECT_EQ(generate_captures(WHITE, p, list), 0);

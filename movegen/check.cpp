@@ -1,34 +1,24 @@
 #include "movegen/check.h"
 
+#include "movegen/attacks.h"
 #include "movegen/geometry.h"
 
 namespace {
-// True when the first occupied cell of the ray is a piece of `side` matching `slider`.
-inline bool ray_hits(const Position& p, const SquareList& ray, int side,
-                     const PiecePredicate& slider) {
-  for (int i = 0; i < ray.count; ++i) {
-    int code = p.board[ray.squares[i]];
-    if (code == 0) continue;
-    bool own = side == BLACK ? code > 0 : code < 0;
-    return own && slider[code];
-  }
-  return false;
-}
-
 // Scans the rays from the king square k that belong to line kind r.
 bool line_checks(const Position& p, int side, int r, int k) {
+  // True when a slider of `side` attacks k along ray `dir`.
+  auto hits = [&](int dir) { return slider_on(p, rays[dir][k], ray_slider(side, dir)) >= 0; };
+  // Seen from k, side's lances stand along `lance_ray`; its rooks also along `other_ray`.
+  const int lance_ray = side == BLACK ? RAY_DOWN : RAY_UP;
+  const int other_ray = side == BLACK ? RAY_UP : RAY_DOWN;
   switch (r) {
     case 1:
-      return ray_hits(p, side == BLACK ? ray_down[k] : ray_up[k], side, is_forward_slider[side]);
+      return hits(lance_ray);
     case 2:
-      return ray_hits(p, side == BLACK ? ray_up[k] : ray_down[k], side, is_rook_slider[side]) ||
-             ray_hits(p, ray_left[k], side, is_rook_slider[side]) ||
-             ray_hits(p, ray_right[k], side, is_rook_slider[side]);
+      return hits(other_ray) || hits(RAY_LEFT) || hits(RAY_RIGHT);
     case 4:
-      return ray_hits(p, ray_up_left[k], side, is_bishop_slider[side]) ||
-             ray_hits(p, ray_up_right[k], side, is_bishop_slider[side]) ||
-             ray_hits(p, ray_down_left[k], side, is_bishop_slider[side]) ||
-             ray_hits(p, ray_down_right[k], side, is_bishop_slider[side]);
+      return hits(RAY_UP_LEFT) || hits(RAY_UP_RIGHT) || hits(RAY_DOWN_LEFT) ||
+             hits(RAY_DOWN_RIGHT);
     default:
       return false;
   }

@@ -1,6 +1,7 @@
 #include "movegen/evasions.h"
 
 #include "movegen/attacks.h"
+#include "movegen/drops.h"
 #include "movegen/geometry.h"
 #include "movegen/move_record.h"
 
@@ -24,8 +25,9 @@ inline int put_with_forms(Move* out, int side, int from, int to, int code) {
 }
 
 inline bool is_own(int side, int code) { return side == BLACK ? code > 0 : code < 0; }
-}  // namespace
 
+// King moves from `king_sq` to squares not holding an own piece and not attacked with the
+// king lifted off its square. Returns the number written.
 int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
   // 1. Lift the king so that sliders through its square are seen.
   const int8_t king = p.board[king_sq];
@@ -43,6 +45,7 @@ int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
   p.board[king_sq] = king;
   return n;
 }
+}  // namespace
 
 int gen_moves_to(int side, const Position& p, int target, Move* out) {
   int n = 0;
@@ -56,61 +59,29 @@ int gen_moves_to(int side, const Position& p, int target, Move* out) {
     if (type == OU || !step_attack[side][type][cell][target]) continue;
     n += put_with_forms(out + n, side, cell, target, code);
   }
-  // 2. Sliders further along the rays.
-  const PiecePredicate& up = side == BLACK ? is_rook_slider[BLACK] : is_forward_slider[WHITE];
-  const PiecePredicate& down = side == BLACK ? is_forward_slider[BLACK] : is_rook_slider[WHITE];
-  const PiecePredicate* predicates[8] = {&up,
-                                         &down,
-                                         &is_rook_slider[side],
-                                         &is_rook_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side],
-                                         &is_bishop_slider[side]};
+  // 2. Sliders further along the rays (the adjacent cell was a step cell above).
   for (int dir = 0; dir < 8; ++dir) {
-    const SquareList& ray = rays[dir][target];
-    for (int i = 0; i < ray.count; ++i) {
-      int cell = ray.squares[i];
-      int code = p.board[cell];
-      if (code == 0) continue;
-      if (i > 0 && is_own(side, code) && (*predicates[dir])[code])
-        n += put_with_forms(out + n, side, cell, target, code);
-      break;
-    }
+    const int cell = ray_attacker(1 - side, p, target, dir);
+    if (cell >= 0 && cell != rays[dir][target].squares[0])
+      n += put_with_forms(out + n, side, cell, target, p.board[cell]);
   }
   return n;
 }
 
 int gen_block_drops(int side, const Position& p, Move* out, const int8_t* block, int count) {
-  const int8_t* hand = p.hands + (side == BLACK ? 0 : 7);
   const int8_t pawn = side == BLACK ? FU : -FU;
-  // Drops onto a square need it empty and, for FU/KY/KE, far enough from the last rank.
-  auto allowed = [side](int sq, int last_ranks) {
-    return side == BLACK ? sq >= 9 * last_ranks : sq < 81 - 9 * last_ranks;
-  };
-  int n = 0;
-  // 1. Pawns, not on a file that holds an own unpromoted pawn.
-  if (hand[FU - 1] > 0) {
-    bool pawn_file[9] = {};
+  bool pawn_file[9] = {};
+  if (p.hands[side == BLACK ? FU - 1 : 7 + FU - 1] > 0)
     for (int sq = 0; sq < 81; ++sq)
       if (p.board[sq] == pawn) pawn_file[sq % 9] = true;
-    for (int i = 0; i < count; ++i) {
-      int sq = block[i];
-      if (p.board[sq] != 0 || !allowed(sq, 1) || pawn_file[sq % 9]) continue;
-      put_move(out + n++, -FU, sq, 0, 0);
-    }
-  }
-  // 2. Lances; 3. knights; 4. the other pieces anywhere.
-  for (int type = KY; type <= HI; ++type) {
-    if (hand[type - 1] <= 0) continue;
-    int last_ranks = type == KY ? 1 : type == KE ? 2 : 0;
-    for (int i = 0; i < count; ++i) {
-      int sq = block[i];
-      if (p.board[sq] != 0 || !allowed(sq, last_ranks)) continue;
-      put_move(out + n++, -type, sq, 0, 0);
-    }
-  }
-  return n;
+  int8_t empty[81];
+  int empty_count = 0;
+  for (int i = 0; i < count; ++i)
+    if (p.board[block[i]] == 0) empty[empty_count++] = block[i];
+  // Room for every drop, so the list is never cut.
+  const int room = 7 * empty_count;
+  return side == BLACK ? drops::put_drops<BLACK>(p, pawn_file, empty, empty_count, out, room)
+                       : drops::put_drops<WHITE>(p, pawn_file, empty, empty_count, out, room);
 }
 
 int generate_evasions(int side, Position& p, Move* list) {
@@ -121,24 +92,15 @@ int generate_evasions(int side, Position& p, Move* list) {
   // 2. King moves; 3. captures of the checker.
   int n = gen_king_evasions(side, p, k, list);
   n += gen_moves_to(side, p, q, list + n);
-  // 4. Block squares between a sliding checker and the king, ascending.
+  // 4. Block squares between the checker and the king, ascending (walked from the lower
+  //    square); none for a knight or an adjacent checker.
   int8_t block[8];
   int count = 0;
-  const int checker = p.board[q] < 0 ? -p.board[q] : p.board[q];
   const int lo = q < k ? q : k, hi = q < k ? k : q;
-  int step = 0;
-  if (checker == KY) {
-    step = 9;
-  } else if (checker == KA || checker == UM) {
-    step = lo % 9 < hi % 9 ? 10 : 8;
-  } else if (checker == HI || checker == RY) {
-    if (lo % 9 == hi % 9)
-      step = 9;
-    else if (lo / 9 == hi / 9)
-      step = 1;
+  if (line_relation[side][lo][hi]) {
+    const SquareList& ray = rays[direction_toward(lo, hi)][lo];
+    for (int i = 0; ray.squares[i] != hi; ++i) block[count++] = ray.squares[i];
   }
-  if (step != 0)
-    for (int sq = lo + step; sq <= hi - step; sq += step) block[count++] = static_cast<int8_t>(sq);
   for (int i = 0; i < count; ++i) n += gen_moves_to(side, p, block[i], list + n);
   // 5. Drops onto the block squares.
   n += gen_block_drops(side, p, list + n, block, count);

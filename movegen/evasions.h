@@ -18,10 +18,6 @@ static_assert(EVASIONS_BOUND <= MAX_MOVES);
 // cell is lifted during the call and restored.
 int generate_evasions(int side, Position& p, Move* list);
 
-// King moves from `king_sq` to squares not holding an own piece and not attacked with the
-// king lifted off its square. Returns the number written.
-int gen_king_evasions(int side, Position& p, int king_sq, Move* out);
-
 // Every move of a non-king piece of `side` that ends on `target`, with the promotion forms
 // the rules allow. Returns the number written.
 int gen_moves_to(int side, const Position& p, int target, Move* out);

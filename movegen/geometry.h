@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "position/piece.h"
+
 // A per-square list of squares. Layout (17 bytes, addressed as base + 17 * index):
 //   0      count    number of valid entries (0..16; no built list exceeds 11)
 //   1..16  squares  the entries in table order; entries at and past count are 0
@@ -70,6 +72,16 @@ inline constexpr SquareList (&ray_up_right)[81] = rays[RAY_UP_RIGHT];
 inline constexpr SquareList (&ray_down_left)[81] = rays[RAY_DOWN_LEFT];
 inline constexpr SquareList (&ray_down_right)[81] = rays[RAY_DOWN_RIGHT];
 
+// The ray direction from square a toward square b, which share a line.
+inline int direction_toward(int a, int b) {
+  const int dr = (b / 9 > a / 9) - (b / 9 < a / 9);
+  const int dc = (b % 9 > a % 9) - (b % 9 < a % 9);
+  // Indexed by (dr + 1) * 3 + (dc + 1).
+  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
+                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
+  return DIRECTIONS[(dr + 1) * 3 + dc + 1];
+}
+
 // A 32-byte predicate over signed piece codes -16..15 (stored at code + 16).
 struct PiecePredicate {
   uint8_t cell[32];
@@ -82,6 +94,22 @@ static_assert(sizeof(PiecePredicate) == 32);
 extern const PiecePredicate is_forward_slider[2];
 extern const PiecePredicate is_rook_slider[2];
 extern const PiecePredicate is_bishop_slider[2];
+
+// The pieces of `attacker` that attack along ray `dir` toward the ray's origin square:
+// only a lance looking back along its forward direction counts besides rook and dragon.
+inline const PiecePredicate& ray_slider(int attacker, int dir) {
+  switch (dir) {
+    case RAY_UP:
+      return attacker == WHITE ? is_forward_slider[WHITE] : is_rook_slider[BLACK];
+    case RAY_DOWN:
+      return attacker == BLACK ? is_forward_slider[BLACK] : is_rook_slider[WHITE];
+    case RAY_LEFT:
+    case RAY_RIGHT:
+      return is_rook_slider[attacker];
+    default:
+      return is_bishop_slider[attacker];
+  }
+}
 
 // Fills every built table above (overwriting them). Must run before any move
 // generation or attack test; every run writes the same contents.

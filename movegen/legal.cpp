@@ -6,18 +6,6 @@
 #include "movegen/move_record.h"
 #include "movegen/moves.h"
 
-namespace {
-// The ray direction from square a toward square b, which share a line.
-inline int direction_toward(int a, int b) {
-  const int dr = (b / 9 > a / 9) - (b / 9 < a / 9);
-  const int dc = (b % 9 > a % 9) - (b % 9 < a % 9);
-  // Indexed by (dr + 1) * 3 + (dc + 1).
-  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
-                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
-  return DIRECTIONS[(dr + 1) * 3 + dc + 1];
-}
-}  // namespace
-
 bool leaves_king_safe(int side, Position& p, const Move& m, bool in_check) {
   const int king = p.king_square[side];
   const int to = m.to;

@@ -1,6 +1,7 @@
 #include "movegen/moves.h"
 
 #include "movegen/board_scan.h"
+#include "movegen/drops.h"
 #include "movegen/piece_moves.h"
 
 namespace {
@@ -17,27 +18,15 @@ int moves_of(const Position& p, Move* list, int capacity) {
     if (code == PAWN) pawn_file[sq % 9] = true;
   });
 
-  // 2. Drops by type, each over its ranks by ascending square.
+  // 2. Drops by type, each by ascending empty square (collected only with a hand).
   const int8_t* hand = p.hands + (SIDE == BLACK ? 0 : 7);
+  bool any_in_hand = false;
+  for (int type = FU; type <= HI; ++type) any_in_hand |= hand[type - 1] > 0;
+  if (!any_in_hand) return n;
   int8_t empty[81];
   int empty_count = 0;
-  for (int type = FU; type <= HI; ++type) {
-    if (hand[type - 1] == 0) continue;
-    if (empty_count == 0)
-      board_scan::for_each_empty(p,
-                                 [&](int sq) { empty[empty_count++] = static_cast<int8_t>(sq); });
-    // Ranks barred to the type: the last one for FU and KY, the last two for KE.
-    const int barred = type <= KY ? 9 : type == KE ? 18 : 0;
-    const int lo = SIDE == BLACK ? barred : 0, hi = SIDE == BLACK ? 81 : 81 - barred;
-    for (int i = 0; i < empty_count; ++i) {
-      const int sq = empty[i];
-      if (sq < lo || sq >= hi) continue;
-      if (type == FU && pawn_file[sq % 9]) continue;
-      if (n == capacity) return n;
-      put_move(list + n++, -type, sq, 0, 0);
-    }
-  }
-  return n;
+  board_scan::for_each_empty(p, [&](int sq) { empty[empty_count++] = static_cast<int8_t>(sq); });
+  return n + drops::put_drops<SIDE>(p, pawn_file, empty, empty_count, list + n, capacity - n);
 }
 }  // namespace
 
@@ -47,24 +36,4 @@ int generate_moves(int side, const Position& p, Move* list, int capacity) {
 
 int generate_moves(int side, const Position& p, Move* list) {
   return generate_moves(side, p, list, MAX_MOVES);
-}
-
-int gen_step_moves(int side, const Position& p, int kind, int from, Move* out) {
-  return side == BLACK ? piece_moves::step<BLACK, false>(p, kind, from, out)
-                       : piece_moves::step<WHITE, false>(p, kind, from, out);
-}
-
-int gen_lance_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::lance<BLACK, false>(p, from, out)
-                       : piece_moves::lance<WHITE, false>(p, from, out);
-}
-
-int gen_bishop_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::bishop<BLACK, false>(p, from, out)
-                       : piece_moves::bishop<WHITE, false>(p, from, out);
-}
-
-int gen_rook_moves(int side, const Position& p, int from, Move* out) {
-  return side == BLACK ? piece_moves::rook<BLACK, false>(p, from, out)
-                       : piece_moves::rook<WHITE, false>(p, from, out);
 }

@@ -22,8 +22,3 @@ int generate_moves(int side, const Position& p, Move* list);
 // The same list, writing at most `capacity` records.
 int generate_moves(int side, const Position& p, Move* list, int capacity);
 
-// Per-piece moves from `from` (the piece standing there); each returns the count written.
-int gen_step_moves(int side, const Position& p, int kind, int from, Move* out);
-int gen_lance_moves(int side, const Position& p, int from, Move* out);
-int gen_bishop_moves(int side, const Position& p, int from, Move* out);
-int gen_rook_moves(int side, const Position& p, int from, Move* out);

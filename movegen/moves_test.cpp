@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "tests/support/movegen_fixture.h"
-#include "tests/support/test_positions.h"
 
 namespace {
-const char* const START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
-
 TEST(MovesTest, StartPositionListInGenerationOrder) {
-  const Position p = position_from_sfen(START_SFEN);
+  Position p;
+  set_start_position(p);
   Move list[MAX_MOVES];
   const int n = generate_moves(BLACK, p, list);
   EXPECT_EQ(usi_list(list, n),

@@ -1,5 +1,6 @@
 #include "movegen/perft.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "movegen/attacks.h"
@@ -63,16 +64,21 @@ uint64_t perft(int side, Position& p, int depth, PerftMoves moves) {
   return count_after(side, p, depth, lists.data(), moves);
 }
 
+int with_unpromoted_forms(int side, const Position& p, const Move* legal, int n, Move* out) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    if (has_unpromoted_form(side, p, legal, i)) out[count++] = unpromoted(legal[i]);
+    out[count++] = legal[i];
+  }
+  return count;
+}
+
 int perft_moves(int side, const Position& p, Move* list, PerftMoves which) {
   Move legal[MAX_MOVES];
   const int n_legal = generate_legal_moves(side, p, legal);
-  int n = 0;
-  for (int i = 0; i < n_legal; ++i) {
-    if (which == PerftMoves::ALL_FORMS && has_unpromoted_form(side, p, legal, i))
-      list[n++] = unpromoted(legal[i]);
-    list[n++] = legal[i];
-  }
-  return n;
+  if (which == PerftMoves::ALL_FORMS) return with_unpromoted_forms(side, p, legal, n_legal, list);
+  std::copy(legal, legal + n_legal, list);
+  return n_legal;
 }
 
 int perft_divide(int side, Position& p, int depth, Move* moves, uint64_t* counts,

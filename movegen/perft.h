@@ -19,6 +19,11 @@ enum class PerftMoves { GENERATED, ALL_FORMS };
 // move is preceded by its added non-promoting form); `list` has room for 2 x MAX_MOVES.
 int perft_moves(int side, const Position& p, Move* list, PerftMoves which);
 
+// The ALL_FORMS expansion of the `n` legal moves `legal` (generation order) of `side` in
+// `p`: each promoting move preceded by the non-promoting form the generators leave out.
+// `out` (not `legal`) has room for 2 x n; returns the number written.
+int with_unpromoted_forms(int side, const Position& p, const Move* legal, int n, Move* out);
+
 // Number of sequences of `depth` moves starting with `side` to move; depth 0 gives 1,
 // depth is at most MAX_PERFT_DEPTH. `p` is left unchanged.
 uint64_t perft(int side, Position& p, int depth, PerftMoves moves = PerftMoves::GENERATED);

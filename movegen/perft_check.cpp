@@ -1,7 +1,6 @@
 #include "movegen/perft_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "movegen/attacks.h"
@@ -18,13 +17,6 @@
 #include "position/position_ok.h"
 
 namespace {
-bool same_position(const Position& a, const Position& b) {
-  return std::memcmp(a.board, b.board, sizeof a.board) == 0 &&
-         std::memcmp(a.hands, b.hands, sizeof a.hands) == 0 &&
-         a.king_square[0] == b.king_square[0] && a.king_square[1] == b.king_square[1] &&
-         a.board_key == b.board_key && a.hand_key == b.hand_key && a.material == b.material;
-}
-
 bool same_record(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.piece == b.piece && a.promote == b.promote;
 }
@@ -101,14 +93,9 @@ class Walk {
         !std::equal(legal.begin(), legal.end(), listed.begin(), same_record))
       return fail("generate_legal_moves differs from the filtered candidates");
     if (which_ == PerftMoves::ALL_FORMS) {
-      std::vector<Move> forms;
-      for (int i = 0; i < static_cast<int>(legal.size()); ++i) {
-        if (has_unpromoted_form(side, p, legal.data(), i)) {
-          forms.push_back(legal[i]);
-          forms.back().promote = 0;
-        }
-        forms.push_back(legal[i]);
-      }
+      std::vector<Move> forms(2 * legal.size());
+      forms.resize(with_unpromoted_forms(side, p, legal.data(), static_cast<int>(legal.size()),
+                                         forms.data()));
       legal.swap(forms);
     }
     return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "movegen/legal.h"
 #include "movegen/perft_check.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
@@ -110,12 +111,7 @@ bool replay(const FixtureLine& f, Position& p, int& side) {
   p = position_from_sfen(START_SFEN, &side);
   for (const std::string& word : f.moves) {
     Move m;
-    Move legal[2 * MAX_MOVES];
-    bool found = false;
-    if (decode_usi_move(word, side, p, &m)) {
-      const int n = perft_moves(side, p, legal, PerftMoves::ALL_FORMS);
-      for (int i = 0; i < n && !found; ++i) found = same_move(legal[i], m);
-    }
+    const bool found = decode_usi_move(word, side, p, &m) && is_legal_by_rules(side, p, m);
     EXPECT_TRUE(found) << word << " is not legal in " << to_sfen(p, side);
     if (!found) return false;
     make_move(side, p, m);

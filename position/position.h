@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "position/move.h"
 #include "position/piece.h"
@@ -19,6 +20,14 @@ static_assert(offsetof(Position, hands) == 81);
 static_assert(offsetof(Position, king_square) == 95);
 
 inline uint64_t position_key(const Position& p) { return p.board_key ^ p.hand_key; }
+
+// Field-by-field equality (the record has padding bytes, so memcmp will not do).
+inline bool same_position(const Position& a, const Position& b) {
+  return std::memcmp(a.board, b.board, sizeof a.board) == 0 &&
+         std::memcmp(a.hands, b.hands, sizeof a.hands) == 0 &&
+         a.king_square[0] == b.king_square[0] && a.king_square[1] == b.king_square[1] &&
+         a.board_key == b.board_key && a.hand_key == b.hand_key && a.material == b.material;
+}
 
 // Board and hands of the standard initial position (keys and material not set).
 extern const int8_t START_BOARD[81];

@@ -130,20 +130,19 @@ TEST_F(SfenTest, MutatedTextIsSoundOrRefused) {
   const std::string original = MATSURI;
   const std::string alphabet = "+-/ 0123456789KkPpLlRrBbGgSsNnXwb";
   int accepted = 0;
-  for (size_t i = 0; i < original.size(); ++i) {
-    for (char c : alphabet) {
-      for (const std::string& text : {original.substr(0, i) + c + original.substr(i + 1),
-                                      original.substr(0, i) + original.substr(i + 1)}) {
-        Position p;
-        std::string error;
-        if (parse_sfen(text, p, nullptr, &error)) {
-          ++accepted;
-          EXPECT_EQ(position_is_ok(p), nullptr) << text;
-        } else {
-          EXPECT_FALSE(error.empty()) << text;
-        }
-      }
+  auto sound_or_refused = [&](const std::string& text) {
+    Position p;
+    std::string error;
+    if (parse_sfen(text, p, nullptr, &error)) {
+      ++accepted;
+      EXPECT_EQ(position_is_ok(p), nullptr) << text;
+    } else {
+      EXPECT_FALSE(error.empty()) << text;
     }
+  };
+  for (size_t i = 0; i < original.size(); ++i) {
+    for (char c : alphabet) sound_or_refused(original.substr(0, i) + c + original.substr(i + 1));
+    sound_or_refused(original.substr(0, i) + original.substr(i + 1));
   }
   EXPECT_GT(accepted, 0);
 }

@@ -19,13 +19,6 @@ Position position_from_sfen(const char* sfen, int* side_to_move) {
   return p;
 }
 
-bool same_position(const Position& a, const Position& b) {
-  return std::memcmp(a.board, b.board, sizeof a.board) == 0 &&
-         std::memcmp(a.hands, b.hands, sizeof a.hands) == 0 &&
-         a.king_square[0] == b.king_square[0] && a.king_square[1] == b.king_square[1] &&
-         a.board_key == b.board_key && a.hand_key == b.hand_key && a.material == b.material;
-}
-
 Position position_with(std::initializer_list<std::pair<int, int>> pieces,
                        std::initializer_list<std::pair<int, int>> hands) {
   Position p;

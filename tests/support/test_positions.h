@@ -11,9 +11,6 @@
 // position) when the text does not parse.
 Position position_from_sfen(const char* sfen, int* side_to_move = nullptr);
 
-// Field-by-field equality (the record has padding bytes, so memcmp will not do).
-bool same_position(const Position& a, const Position& b);
-
 // The two kings on 5i and 5a plus `pieces` ({square, code}) and the hand
 // counts `hands` ({hand index, count}), keys and material set.
 Position position_with(std::initializer_list<std::pair<int, int>> pieces,
