@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "eval/feature_walk.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "search/control.h"
@@ -78,32 +79,11 @@ int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* feature
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
   const int16_t* black_king_view = two_king_weights[bk][wk];
   const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
-  // 1. The 14 hand entries: own hand, then enemy hand, per type.
-  for (int h = 0; h < 7; ++h) {
-    features_b[2 * h] = static_cast<uint16_t>(pair_hand_own[h] + p.hands[h]);
-    features_b[2 * h + 1] = static_cast<uint16_t>(pair_hand_enemy[h] + p.hands[7 + h]);
-    features_w[2 * h] = static_cast<uint16_t>(pair_hand_own[h] + p.hands[7 + h]);
-    features_w[2 * h + 1] = static_cast<uint16_t>(pair_hand_enemy[h] + p.hands[h]);
-  }
-  int n = HAND_FEATURES;
-  // 2. Board pieces by ascending square, kings excluded.
+  // 1.-3. Feature lists and the two-king term.
   int32_t two_king = 0;
-  for (int s = 0; s < 81; ++s) {
-    const int c = p.board[s];
-    if (c == EMPTY || c == OU || c == -OU) continue;
-    features_b[n] = static_cast<uint16_t>(black_view_feature(c, s));
-    features_w[n] = static_cast<uint16_t>(white_view_feature(c, s));
-    ++n;
-    if (c > 0)
-      two_king += black_king_view[two_king_base[c] + s];
-    else
-      two_king -= white_king_view[two_king_base[-c] + 80 - s];
-  }
-  // 3. Hand counts in the two-king term, zero counts included.
-  for (int t = FU; t <= HI; ++t) {
-    two_king += black_king_view[two_king_hand_base[t] + p.hands[t - 1]];
-    two_king -= white_king_view[two_king_hand_base[t] + p.hands[7 + t - 1]];
-  }
+  const int n = walk_features(p, features_b, features_w, [&](int side, int f) {
+    two_king += side == BLACK ? black_king_view[f] : -white_king_view[f];
+  });
   *feature_count = n;
   // 4. Pair term, from BLACK's king and mirrored from WHITE's.
   int32_t pairs = pair_sum(pair_triangle(bk), features_b, n) -

@@ -32,7 +32,7 @@ if [ -z "$nodes" ]; then
 fi
 expected=$(grep -v '^#' "$root/bench/signature.txt" | head -n 1 | tr -d '[:space:]')
 if [ "$update" = 1 ]; then
-  printf '# Node count of "muravo CUI" on data/records2.csa with a zero fv.bin and the default keys.\n%s\n' \
+  printf '# Node count of "muravo CUI" on data/records2.csa with the learned weights (data/learned-weights.mrw) and the default keys.\n%s\n' \
     "$nodes" >"$root/bench/signature.txt"
   echo "signature set to $nodes"
   exit 0

@@ -9,3 +9,5 @@ int tool_search(int argc, char** argv);
 int tool_csa_to_records(int argc, char** argv);
 int tool_make_book(int argc, char** argv);
 int tool_book_dump(int argc, char** argv);
+int tool_learn(int argc, char** argv);
+int tool_expand_weights(int argc, char** argv);
