@@ -12,22 +12,17 @@ usage: play_fairy.py [--games N] [--engine build/muravo] [--tools build/muravo-t
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import EngineFailure, UsiProcess, find_program, prepare_workdir  # noqa: E402
+from usi_client import EngineFailure, UsiProcess, check_moves, find_program, prepare_workdir  # noqa: E402
 
 
 def legal(tools, work, moves):
     """True when every move is legal in turn from the start position."""
-    check = subprocess.run([tools, "perft", "1", "--all-forms"] + moves, cwd=work, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, text=True)
-    if check.returncode not in (0, 2):
-        raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
-    return check.returncode == 0
+    return check_moves(tools, moves) is not None
 
 
 def play_game(number, muravo, fairy, muravo_black, args, work):

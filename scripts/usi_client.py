@@ -21,10 +21,12 @@ class EngineFailure(Exception):
 
 
 class UsiProcess:
-    def __init__(self, command, cwd=None, name=None):
+    def __init__(self, command, cwd=None, name=None, stderr_log=None):
+        """stderr_log: a path the engine's error output is appended to (kept in memory too)."""
         self.name = name or os.path.basename(command[0])
         self.proc = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True, bufsize=1)
+        self.stderr_log = stderr_log
         self.lines = queue.Queue()
         self.stderr_lines = []
         self.recent = []  # the last lines read, for reports
@@ -37,8 +39,16 @@ class UsiProcess:
         self.lines.put((time.monotonic(), None))
 
     def _read_errors(self):
-        for line in self.proc.stderr:
-            self.stderr_lines.append(line.rstrip("\r\n"))
+        log = open(self.stderr_log, "a") if self.stderr_log else None
+        try:
+            for line in self.proc.stderr:
+                self.stderr_lines.append(line.rstrip("\r\n"))
+                if log:
+                    log.write(line)
+                    log.flush()
+        finally:
+            if log:
+                log.close()
 
     def send(self, text):
         try:
@@ -100,6 +110,20 @@ class UsiProcess:
         except OSError:
             pass
         return values.get("VmRSS"), values.get("VmHWM")
+
+
+def check_moves(tools, moves, sfen=None):
+    """Replays moves with `muravo-tools perft 1 --all-forms` (which admits the legal
+    non-promoting forms too). Returns the number of legal replies in the final
+    position, or None when some move is illegal."""
+    command = [tools, "perft", "1", "--all-forms"] + (["--sfen", sfen] if sfen else []) + list(moves)
+    check = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check.returncode == 2:
+        return None
+    last = check.stdout.split("\n")[-2] if check.stdout.endswith("\n") else ""
+    if check.returncode != 0 or not last.startswith("nodes "):
+        raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
+    return int(last.split()[1])
 
 
 def prepare_workdir(tools, work, settings=None, data_cache=None):
