@@ -9,3 +9,4 @@ int tool_search(int argc, char** argv);
 int tool_csa_to_records(int argc, char** argv);
 int tool_make_book(int argc, char** argv);
 int tool_book_dump(int argc, char** argv);
+int tool_mate(int argc, char** argv);

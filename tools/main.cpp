@@ -20,6 +20,7 @@ const Command commands[] = {
     {"csa-to-records", tool_csa_to_records, "csa-to-records OUT FILE ..."},
     {"make-book", tool_make_book, "make-book OUT [--keys FILE] [--min-count N] FILE ..."},
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
+    {"mate", tool_mate, "mate [--nodes N] [--ms MS] [--hash MB] [--keys FILE] (--sfen SFEN | --file FILE | MOVE ...)"},
 };
 
 int usage() {
