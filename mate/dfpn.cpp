@@ -278,7 +278,7 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
     // Shorter mates: search again with the depth capped below the mate found, on a budget
     // of a few times the first proof's nodes (and within the caller's limits).
     const MateLimits caller = limits_;
-    const uint64_t budget_end = nodes_ + std::max<uint64_t>(4 * nodes_, 200000);
+    const uint64_t budget_end = nodes_ + std::max<uint64_t>(4 * nodes_, 20000);
     if (limits_.nodes == 0 || limits_.nodes > budget_end) limits_.nodes = budget_end;
     for (int length = root.length; length > 1 && !stopped_;) {
       max_ply_ = length - 2;

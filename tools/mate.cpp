@@ -4,6 +4,7 @@
 // "unknown", the line, and the figures. --file: one position per line ("sfen ...", a bare
 // SFEN, or "startpos [moves ...]"; "#" starts a comment, and "# mate N" after a position
 // names its known length), a result line per position, then the totals by known length.
+// Every line found is replayed with the legality code; a faulty one fails the run.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "mate/dfpn.h"
+#include "mate/line_check.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
@@ -99,8 +101,13 @@ double nps(uint64_t nodes, int64_t ms) { return ms > 0 ? nodes * 1000.0 / ms : 0
 int solve_one(const Position& p, int side, const MateLimits& limits) {
   MateSolver solver;
   const MateResult r = solver.solve(p, side, limits);
-  if (r.status == MateStatus::MATE)
+  if (r.status == MateStatus::MATE) {
     std::printf("mate %zu\nline %s\n", r.line.size(), line_text(r.line).c_str());
+    if (const std::string fault = mate_line_fault(p, side, r.line); !fault.empty()) {
+      std::printf("bad line: %s\n", fault.c_str());
+      return 1;
+    }
+  }
   else
     std::printf("%s\n", status_text(r.status));
   std::printf("nodes %llu time %lld ms nps %.0f hashfull %d\n", static_cast<unsigned long long>(r.nodes),
@@ -159,6 +166,10 @@ int solve_file(const char* path, const MateLimits& limits) {
     ms += r.milliseconds;
     times.push_back(r.milliseconds);
     if (r.status == MateStatus::MATE) ++mates;
+    if (r.status == MateStatus::MATE && !mate_line_fault(p, side, r.line).empty()) {
+      std::printf("%d\tbad line: %s\n", number, mate_line_fault(p, side, r.line).c_str());
+      ++bad;
+    }
     if (r.status == MateStatus::NO_MATE) ++nomates;
     if (r.status == MateStatus::UNKNOWN) ++unknown;
     const bool right = known == 0 ? r.status == MateStatus::NO_MATE : r.status == MateStatus::MATE;

@@ -16,8 +16,3 @@ std::vector<SidePosition> varied_positions(int stride);
 
 // The moves of a list as identities (from, to, promote), sorted, for set comparisons.
 std::vector<int> move_identities(const Move* list, int n);
-
-// Empty when `line` is a mate for `side` in `p` by the rules: every attacker move is legal
-// and checks, every defender move is legal, the last position leaves the defender no legal
-// move, and the last move is not a pawn drop. Otherwise what is wrong.
-std::string mate_line_fault(const Position& p, int side, const std::vector<Move>& line);
