@@ -59,7 +59,7 @@ bool replay(const std::vector<std::string_view>& moves, Position* p, int* side, 
   for (std::string_view word : moves) {
     Move m;
     if (!decode_usi_move(word, *side, *p, &m) || !is_legal_by_rules(*side, *p, m)) {
-      *error = "'" + std::string(word) + "' is not a legal move here";
+      error->assign("'").append(word).append("' is not a legal move here");
       return false;
     }
     make_move(*side, *p, m);
