@@ -23,6 +23,7 @@ const Command commands[] = {
     {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
     {"expand-weights", tool_expand_weights,
      "expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]"},
+    {"mate", tool_mate, "mate [--nodes N] [--ms MS] [--hash MB] [--keys FILE] (--sfen SFEN | --file FILE | MOVE ...)"},
 };
 
 int usage() {

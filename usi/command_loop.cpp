@@ -8,6 +8,7 @@
 #include "game/book.h"
 #include "game/ponder.h"
 #include "game/think.h"
+#include "mate/go_mate.h"
 #include "usi/end_process.h"
 #include "usi/init_game.h"
 #include "usi/input_thread.h"
@@ -53,10 +54,9 @@ LoopState game_command(const std::string& line) {
     stop_pondering();
     if (line.starts_with("position startpos")) set_position(line);
   } else if (line.starts_with("go mate")) {
-    // Front ends wait for an answer to "go mate"; there is no mate search. The
-    // pondering search stops first so that its lines cannot split the answer.
+    // The pondering search stops first so that its lines cannot split the answer.
     stop_pondering();
-    std::printf("checkmate notimplemented\n");
+    answer_go_mate(line, root_position, game_ply % 2, nullptr);
   } else if (line.starts_with("go") && !line.starts_with("go ponder")) {
     searching();
     std::printf("bestmove %s\n", think());

@@ -135,7 +135,8 @@ TEST(UsiInGame, IgnoredLinesAndGameover) {
   for (const char* line : {"isready", "usi", "usinewgame", "go ponder", "stop", "ponderhit", "setoption x"})
     engine.send(line);
   engine.send("go mate 1000");
-  EXPECT_EQ(engine.read_line(), std::optional<std::string>("checkmate notimplemented"));
+  // No check at all from the start position: the answer comes at once.
+  EXPECT_EQ(engine.read_until("checkmate"), std::optional<std::string>("checkmate nomate"));
   engine.send("position startpos");
   engine.send("go");
   EXPECT_EQ(engine.read_line(), std::optional<std::string>("bestmove 7g7f"));
