@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstdio>
 
+#include <vector>
+
+#include "mate/check_moves.h"
+#include "mate/evasion_moves.h"
 #include "movegen/attacks.h"
 #include "position/move_text.h"
 
@@ -44,6 +48,17 @@ void go_mate(const Position& p, int side, const MateLimits& limits, const std::a
     out("info string go mate: the side not to move is in check");
     out("checkmate nomate");
     return;
+  }
+  // Without a single check there is nothing to search: answer before the table is set up,
+  // so a short time limit cannot turn a certain answer into a time-out.
+  {
+    Position work = p;
+    std::vector<Move> checks(MATE_MOVES_CAPACITY);
+    if (generate_checks(side, work, checks.data()) == 0) {
+      out(info_line(0, 0, 0));
+      out("checkmate nomate");
+      return;
+    }
   }
   MateSolver solver;
   const MateResult result = solver.solve(p, side, limits, stop, [&](uint64_t nodes, int64_t ms, int hashfull) {
