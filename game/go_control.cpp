@@ -76,6 +76,11 @@ void go_control_stop() {
   released.notify_all();
 }
 
+bool go_control_stopped() {
+  std::lock_guard<std::mutex> lock(control_lock);
+  return stopped;
+}
+
 void go_control_ponderhit(uint32_t now) {
   {
     std::lock_guard<std::mutex> lock(control_lock);

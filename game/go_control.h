@@ -17,6 +17,9 @@ void go_control_arm(int side, int32_t game_ply);
 // Main thread: the search ends now and its answer is due at once.
 void go_control_stop();
 
+// True when "stop" came for the running (or last) "go".
+bool go_control_stopped();
+
 // Main thread: the pondered move was played; the clock runs from `now` (tick count).
 void go_control_ponderhit(uint32_t now);
 

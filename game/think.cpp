@@ -73,6 +73,14 @@ bool book_move_for(int side, Move* out) {
   return true;
 }
 
+// The first legal move of `side` in the root position, or MOVE_NONE.
+Move first_legal_move(int side) {
+  static Move legal[MAX_MOVES];
+  Move none;
+  none.from = MOVE_NONE;
+  return generate_legal_moves(side, root_position, legal) > 0 ? legal[0] : none;
+}
+
 // The killers need no clearing here: every search iteration clears them first.
 void clear_move_memory() {
   for (int row = 0; row < 32; ++row)
@@ -140,6 +148,8 @@ const char* think() {
 
   // 12. Promotion-flag correction.
   correct_promotion(best);
+  // A "stop" before the first root move: any legal move rather than resigning.
+  if (!is_move(best) && go_control_stopped()) best = first_legal_move(side);
 
   // 13. Play the move.
   if (best.from != MOVE_NONE) {
@@ -152,8 +162,10 @@ const char* think() {
   time_used_ms += static_cast<int32_t>(elapsed / 1000 * 1000 + 500);
 
   // 15. TEST mode resigns a lost position; not on a score that holds the
-  // inaniwa penalties, which outweigh the game's real balance.
-  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0) best.from = MOVE_NONE;
+  // inaniwa penalties, which outweigh the game's real balance, nor on the score
+  // of a search that "stop" cut short.
+  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped())
+    best.from = MOVE_NONE;
 
   // 16. Ponder on the opponent's reply, even before resigning, once the answer is
   // out (start_requested_pondering).
@@ -198,9 +210,8 @@ ThinkAnswer think_standard(const GoRequest& go) {
   Move reply = pv_table[0][1];
   correct_promotion(best);
   if (!is_move(best)) {
-    static Move legal[MAX_MOVES];
-    if (generate_legal_moves(side, root_position, legal) == 0) return {"resign", ""};
-    best = legal[0];
+    best = first_legal_move(side);
+    if (!is_move(best)) return {"resign", ""};
     reply.from = MOVE_NONE;
   }
   ThinkAnswer answer{move_to_usi(best), ""};
