@@ -217,3 +217,34 @@ TEST_F(TranspositionTable, SeededLineCutsEveryNullWindowNodeOnIt) {
   EXPECT_NE(tt_slots[WHITE][position_key(p) & tt_mask].key, position_key(p));
 }
 }  // namespace
+
+namespace {
+// USI_Hash: sizes in powers of two of slots, the default size back in its static
+// tables, and a resized table that stores and finds like the default one.
+TEST(TranspositionTableSize, ResizeKeepsTheRulesAndTheDefault) {
+  struct Case {
+    int32_t megabytes;
+    uint64_t slots;
+  };
+  const Case cases[] = {
+      {1, 1u << 13},  // 2 x 8192 x 56 bytes = 0.875 MB
+      {0, 1u << 13},  // below 1 MB: 1 MB
+      {16, 1u << 17},
+      {TT_DEFAULT_MB, TT_SLOTS},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tt_resize(c.megabytes)) << c.megabytes;
+    EXPECT_EQ(tt_mask + 1, c.slots) << c.megabytes;
+    const uint64_t key = 0x123456789ABCDEFull;
+    tt_store(key, WHITE, 77, 0, 50, 12, board_move(56, 47));  // a lower bound
+    Move hm1, hm2;
+    int32_t value = 0;
+    EXPECT_TRUE(tt_probe(key, WHITE, 76, 77, 8, &hm1, &hm2, &value)) << c.megabytes;
+    EXPECT_EQ(value, 77);
+    EXPECT_TRUE(same_move(hm1, board_move(56, 47)));
+    EXPECT_FALSE(tt_probe(key, BLACK, 76, 77, 8, &hm1, &hm2, &value));
+  }
+  EXPECT_EQ(TT_DEFAULT_MB, 56);
+  tt_clear();
+}
+}  // namespace

@@ -293,6 +293,36 @@ TEST_F(PonderingGame, EndOfInputWhilePonderingEndsTheProcess) {
   expect_clean_exit(engine);
 }
 
+// TEST mode answers with a move where it used to resign: against an inaniwa
+// formation (whose penalties are not the game's balance), and at depths below
+// the first iteration.
+TEST(UsiTestMode, NoResignationOnInaniwaOrAShallowDepth) {
+  const std::string inaniwa =
+      "position startpos moves 7g7f 4a4b 2g2f 4b4a 2f2e 4a4b 6g6f 4b4a 5g5f 4a4b 3g3f 4b4a 4g4f 4a4b 1g1f 4b4a "
+      "9g9f 4a4b 8g8f 4b4a";
+  const struct {
+    const char* settings;
+    std::string position;
+  } cases[] = {
+      {"Tester\nTEST 6 1000\n", inaniwa},
+      {"Tester\nTEST 1 1000\n", "position startpos moves 7g7f 3c3d"},
+      {"Tester\nTEST 2 1000\n", "position startpos moves 7g7f 3c3d"},
+  };
+  for (const auto& c : cases) {
+    EngineDirectory dir({.settings = c.settings});
+    EngineProcess engine(dir.path());
+    begin_game(engine);
+    engine.send(c.position);
+    engine.send("go");
+    const std::string best = read_bestmove(engine);
+    std::vector<std::string> moves = words_of(c.position);
+    moves.erase(moves.begin(), moves.begin() + 3);
+    moves.push_back(best);
+    EXPECT_EQ(perft_check(moves), 0) << c.settings << best;
+    quit(engine);
+  }
+}
+
 // A bad move word ends the replay: the position keeps the moves before it, an
 // "info string" names the word, and the next "go" searches that position.
 TEST(UsiPosition, BadMoveWordsAreReportedAndTheGameStaysSound) {
