@@ -26,7 +26,6 @@ void apply_limits() {
     return;
   }
   if (!standard_mode) return;
-  node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
   if (request.ponder && !ponder_hit) {
     time_limit_ms = NO_TIME_LIMIT;
     iteration_time_limit_ms = NO_TIME_LIMIT;
@@ -64,6 +63,9 @@ void go_control_arm(int side, int32_t game_ply) {
   search_side = side;
   search_ply = game_ply;
   armed = true;
+  // Read by the search on this thread alone, so it is set here and only here.
+  if (standard_mode)
+    node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
   apply_limits();
 }
 

@@ -111,7 +111,10 @@ int32_t root_search(int side, int32_t max_depth) {
   // 7. Final report and statistics line, each line in one call so that no
   // other thread's output can split it.
   if (info_output && report_style == REPORT_STANDARD) {
-    if (is_move(best)) print_standard_info(iteration_depth, result, pv_table[0]);
+    // After an interrupted iteration the row may hold another line than best's.
+    const Move best_alone[2] = {best, Move{}};
+    if (is_move(best))
+      print_standard_info(iteration_depth, result, same_move(best, pv_table[0][0]) ? pv_table[0] : best_alone);
   } else if (info_output) {
     std::printf("info depth %d score cp %d nodes %d pv %s\n", iteration_depth, result, node_count, line);
     std::printf("time=%.3f  shash_hit=%d\n", elapsed_ms() * 0.001, shash_hit);
