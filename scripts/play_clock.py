@@ -21,14 +21,14 @@ usage: play_clock.py [--games N] [--main-ms MS] [--byoyomi-ms MS | --inc-ms MS]
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import EngineFailure, UsiProcess, find_program, prepare_workdir  # noqa: E402
+from usi_client import (EngineFailure, UsiProcess, find_program, legal_line, prepare_workdir,  # noqa: E402
+                        start_fairy_stockfish)
 
 NUMBER_FIELDS = {"depth", "seldepth", "time", "nodes", "nps", "hashfull", "multipv", "currmovenumber"}
 
@@ -92,11 +92,7 @@ class Referee:
         self.tools, self.work = tools, work
 
     def legal(self, moves):
-        check = subprocess.run([self.tools, "perft", "1", "--all-forms"] + moves, cwd=self.work,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if check.returncode not in (0, 2):
-            raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
-        return check.returncode == 0
+        return legal_line(self.tools, self.work, moves)
 
 
 class Figures:
@@ -258,21 +254,6 @@ def stop_probe(muravo, moves, figures):
     figures.stop_ms.append((arrival - sent) * 1000)
 
 
-def start_fairy(path, args):
-    fairy = UsiProcess([path], name="fairy-stockfish")
-    fairy.send("usi")
-    options = []
-    fairy.expect("usiok", 60, seen=options)
-    if any("name UCI_Variant" in o for o in options):
-        fairy.send("setoption name UCI_Variant value shogi")
-    fairy.send("setoption name Threads value 1")
-    fairy.send(f"setoption name USI_Hash value {args.fairy_hash}")
-    fairy.send(f"setoption name Hash value {args.fairy_hash}")
-    fairy.send("isready")
-    fairy.expect("readyok", 60)
-    return fairy
-
-
 def start_muravo(args, work, figures):
     muravo = UsiProcess([args.engine], cwd=work, name="muravo")
     muravo.send("usi")
@@ -351,7 +332,7 @@ def main():
                 if muravo is None:
                     muravo = start_muravo(args, work, figures)
                 if fairy is None:
-                    fairy = start_fairy(fairy_path, args)
+                    fairy = start_fairy_stockfish(fairy_path, 60, args.fairy_hash)
                 muravo_black = number % 2 == 1
                 result, reason, moves = play_game(number, muravo, fairy, muravo_black, args, referee, figures)
                 figures.results[result] += 1

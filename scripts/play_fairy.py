@@ -12,22 +12,13 @@ usage: play_fairy.py [--games N] [--engine build/muravo] [--tools build/muravo-t
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import EngineFailure, UsiProcess, find_program, prepare_workdir  # noqa: E402
-
-
-def legal(tools, work, moves):
-    """True when every move is legal in turn from the start position."""
-    check = subprocess.run([tools, "perft", "1", "--all-forms"] + moves, cwd=work, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, text=True)
-    if check.returncode not in (0, 2):
-        raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
-    return check.returncode == 0
+from usi_client import (EngineFailure, UsiProcess, find_program, legal_line, prepare_workdir,  # noqa: E402
+                        start_fairy_stockfish)
 
 
 def play_game(number, muravo, fairy, muravo_black, args, work):
@@ -49,7 +40,7 @@ def play_game(number, muravo, fairy, muravo_black, args, work):
             return ("loss" if mover_is_muravo else "win"), f"{mover.name} resigned", moves
         if word == "win":
             return ("win" if mover_is_muravo else "loss"), f"{mover.name} declared a win", moves
-        if not legal(args.tools, work, moves + [word]):
+        if not legal_line(args.tools, work, moves + [word]):
             raise IllegalMove(mover.name, word, moves)
         moves.append(word)
     return "draw", f"{args.max_plies} plies", moves
@@ -91,15 +82,7 @@ def main():
                     muravo.send("usi")
                     muravo.expect("usiok", timeout=args.move_timeout)
                 if fairy is None:
-                    fairy = UsiProcess([fairy_path], cwd=work, name="fairy-stockfish")
-                    fairy.send("usi")
-                    options = []
-                    fairy.expect("usiok", timeout=args.move_timeout, seen=options)
-                    if any("name UCI_Variant" in o for o in options):
-                        fairy.send("setoption name UCI_Variant value shogi")
-                    fairy.send("setoption name Threads value 1")
-                    fairy.send("isready")
-                    fairy.expect("readyok", timeout=args.move_timeout)
+                    fairy = start_fairy_stockfish(fairy_path, args.move_timeout)
                 muravo_black = number % 2 == 1
                 result, reason, moves = play_game(number, muravo, fairy, muravo_black, args, work)
                 tally[result] += 1

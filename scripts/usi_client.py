@@ -134,3 +134,29 @@ def find_program(name, extra_dirs=("/usr/games",)):
         if os.access(path, os.X_OK):
             return path
     return None
+
+
+def legal_line(tools, work, moves):
+    """True when every USI move is legal in turn from the start position, checked by the
+    project's own code (`muravo-tools perft 1 --all-forms`, which exits 2 on an illegal move)."""
+    check = subprocess.run([tools, "perft", "1", "--all-forms"] + moves, cwd=work, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
+    if check.returncode not in (0, 2):
+        raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
+    return check.returncode == 0
+
+
+def start_fairy_stockfish(path, timeout, hash_mb=None):
+    """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game."""
+    fairy = UsiProcess([path], name="fairy-stockfish")
+    fairy.send("usi")
+    options = []
+    fairy.expect("usiok", timeout=timeout, seen=options)
+    if any("name UCI_Variant" in o for o in options):
+        fairy.send("setoption name UCI_Variant value shogi")
+    fairy.send("setoption name Threads value 1")
+    if hash_mb is not None:
+        fairy.send(f"setoption name USI_Hash value {hash_mb}")
+    fairy.send("isready")
+    fairy.expect("readyok", timeout=timeout)
+    return fairy
