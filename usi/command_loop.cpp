@@ -22,7 +22,6 @@ namespace {
 enum class LoopState { IDLE, IN_GAME };
 
 constexpr int32_t MAX_HASH_MB = 16384;
-bool usi_ponder = false;  // USI_Ponder: the GUI ponders; nothing to do but answer
 
 // True when `line` is a leading part of `keyword` (the empty line included).
 bool is_prefix_of(std::string_view line, std::string_view keyword) { return keyword.starts_with(line); }
@@ -66,9 +65,9 @@ void set_option(std::string_view line) {
     } else if (!tt_resize(mb)) {
       std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", mb);
     }
-  } else if (name == "USI_Ponder") {
-    usi_ponder = value == "true";
   }
+  // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
+  // and this mode never ponders on its own.
 }
 
 // Stops whatever still searches on behalf of the game (without its answer).
@@ -82,12 +81,9 @@ void new_game() {
   init_game();
 }
 
-// "go mate": the one place where mate requests are answered.
-void answer_go_mate(std::string_view /*line*/) {
-  // Front ends wait for an answer to "go mate"; there is no mate search. The
-  // pondering search stops first so that its lines cannot split the answer.
-  std::printf("checkmate notimplemented\n");
-}
+// "go mate": the one place where mate requests are answered, with no search
+// running. Front ends wait for an answer; there is no mate search.
+void answer_go_mate(std::string_view /*line*/) { std::printf("checkmate notimplemented\n"); }
 
 void go(const InputLine& line) {
   GoRequest request;
