@@ -107,6 +107,7 @@ class Figures:
         self.moves = 0
         self.isready_ms = []
         self.stop_ms = []
+        self.handshake_ms = 0
         self.ponders = 0
         self.ponder_hits = 0
 
@@ -256,8 +257,8 @@ def stop_probe(muravo, moves, figures):
 
 def start_muravo(args, work, figures):
     muravo = UsiProcess([args.engine], cwd=work, name="muravo")
-    muravo.send("usi")
     start = time.monotonic()
+    muravo.send("usi")
     expect_checked(muravo, "usiok", 60, figures)
     muravo.send(f"setoption name USI_Ponder value {'true' if args.ponder else 'false'}")
     muravo.send("isready")
@@ -274,6 +275,7 @@ def print_figures(args, figures):
     print(f"time losses: muravo {figures.time_losses['muravo']}, fairy {figures.time_losses['fairy']}; "
           f"illegal moves: muravo {figures.illegal['muravo']}, fairy {figures.illegal['fairy']}; "
           f"protocol anomalies: {len(figures.anomalies)}; crashes: {figures.crashes}")
+    print(f"usi to readyok: {figures.handshake_ms:.0f} ms")
     for line in figures.anomalies[:10]:
         print(f"  anomaly: {line}")
     if args.ponder:
