@@ -302,6 +302,7 @@ def main():
     parser.add_argument("--ponder", action="store_true", help="GUI pondering for muravo")
     parser.add_argument("--fairy", default=None, help="Fairy-Stockfish binary (default: from PATH)")
     parser.add_argument("--fairy-hash", type=int, default=16)
+    parser.add_argument("--fairy-overhead", type=int, default=300, help="Fairy-Stockfish's Move Overhead (ms)")
     parser.add_argument("--max-plies", type=int, default=256, help="a game this long is a draw")
     parser.add_argument("--per-move", action="store_true", help="print every muravo move's time")
     parser.add_argument("--data-cache", default=None, help="directory to keep fv.bin/hashv.bin in")
@@ -334,7 +335,7 @@ def main():
                 if muravo is None:
                     muravo = start_muravo(args, work, figures)
                 if fairy is None:
-                    fairy = start_fairy_stockfish(fairy_path, 60, args.fairy_hash)
+                    fairy = start_fairy_stockfish(fairy_path, 60, args.fairy_hash, args.fairy_overhead)
                 muravo_black = number % 2 == 1
                 result, reason, moves = play_game(number, muravo, fairy, muravo_black, args, referee, figures)
                 figures.results[result] += 1

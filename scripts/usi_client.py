@@ -146,8 +146,9 @@ def legal_line(tools, work, moves):
     return check.returncode == 0
 
 
-def start_fairy_stockfish(path, timeout, hash_mb=None):
-    """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game."""
+def start_fairy_stockfish(path, timeout, hash_mb=None, overhead_ms=None):
+    """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game (overhead_ms:
+    the time it keeps back per move for a slow pipe)."""
     fairy = UsiProcess([path], name="fairy-stockfish")
     fairy.send("usi")
     options = []
@@ -157,6 +158,8 @@ def start_fairy_stockfish(path, timeout, hash_mb=None):
     fairy.send("setoption name Threads value 1")
     if hash_mb is not None:
         fairy.send(f"setoption name USI_Hash value {hash_mb}")
+    if overhead_ms is not None:
+        fairy.send(f"setoption name Move Overhead value {overhead_ms}")
     fairy.send("isready")
     fairy.expect("readyok", timeout=timeout)
     return fairy
