@@ -173,3 +173,28 @@ def find_program(name, extra_dirs=("/usr/games",)):
         if os.access(path, os.X_OK):
             return path
     return None
+
+
+def legal_line(tools, work, moves):
+    """True when every USI move is legal in turn from the start position, checked by the
+    project's own code (the running referee of check_moves); `work` is not needed."""
+    return check_moves(tools, moves) is not None
+
+
+def start_fairy_stockfish(path, timeout, hash_mb=None, overhead_ms=None):
+    """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game (overhead_ms:
+    the time it keeps back per move for a slow pipe)."""
+    fairy = UsiProcess([path], name="fairy-stockfish")
+    fairy.send("usi")
+    options = []
+    fairy.expect("usiok", timeout=timeout, seen=options)
+    if any("name UCI_Variant" in o for o in options):
+        fairy.send("setoption name UCI_Variant value shogi")
+    fairy.send("setoption name Threads value 1")
+    if hash_mb is not None:
+        fairy.send(f"setoption name USI_Hash value {hash_mb}")
+    if overhead_ms is not None:
+        fairy.send(f"setoption name Move Overhead value {overhead_ms}")
+    fairy.send("isready")
+    fairy.expect("readyok", timeout=timeout)
+    return fairy

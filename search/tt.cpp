@@ -1,14 +1,24 @@
 #include "search/tt.h"
 
+#include <memory>
+#include <new>
+
 #include "movegen/legal.h"
 #include "position/make_move.h"
 
-TTEntry transposition_table[2][TT_SLOTS];
+namespace {
+TTEntry default_tables[2][TT_SLOTS];
+std::unique_ptr<TTEntry[]> heap_tables;  // both tables, when not the default size
+}  // namespace
+
+TTEntry* tt_slots[2] = {default_tables[0], default_tables[1]};
+uint64_t tt_mask = TT_MASK;
 int32_t shash_hit = 0;
 
 void tt_clear() {
-  for (auto& table : transposition_table) {
-    for (TTEntry& e : table) {
+  for (TTEntry* table : tt_slots) {
+    for (uint64_t i = 0; i <= tt_mask; ++i) {
+      TTEntry& e = table[i];
       e.key = 0;
       e.value = 0;
       e.stamp = 0;
@@ -17,10 +27,35 @@ void tt_clear() {
   }
 }
 
+bool tt_resize(int32_t megabytes) {
+  if (megabytes < 1) megabytes = 1;
+  const uint64_t bytes = static_cast<uint64_t>(megabytes) * 1024 * 1024;
+  uint64_t slots = 1;
+  while (slots * 2 * 2 * sizeof(TTEntry) <= bytes) slots *= 2;
+  if (slots - 1 == tt_mask) {
+    tt_clear();
+    return true;
+  }
+  if (slots == TT_SLOTS) {
+    heap_tables.reset();
+    tt_slots[0] = default_tables[0];
+    tt_slots[1] = default_tables[1];
+  } else {
+    std::unique_ptr<TTEntry[]> tables(new (std::nothrow) TTEntry[2 * slots]);
+    if (!tables) return false;
+    heap_tables = std::move(tables);
+    tt_slots[0] = heap_tables.get();
+    tt_slots[1] = heap_tables.get() + slots;
+  }
+  tt_mask = slots - 1;
+  tt_clear();
+  return true;
+}
+
 void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta, int32_t depth,
               const Move& move) {
   // 1. One slot per index; the slot's key plays no part in the rules below.
-  TTEntry& e = transposition_table[side][key & TT_MASK];
+  TTEntry& e = tt_slots[side][key & tt_mask];
   // 2. A same-ply slot keeps out shallower stores and repetition scores.
   if (static_cast<int32_t>(e.stamp) == game_ply &&
       (e.depth > depth || value == REPETITION_VALUE || value == -REPETITION_VALUE))

@@ -24,6 +24,8 @@ constexpr TimeDefaults DEFAULTS{.test_depth = 15,
 
 char engine_name[256] = "Muravo";
 int32_t test_mode = 0;
+int32_t usi_mode = 0;
+int32_t usi_margin_ms = DEFAULT_USI_MARGIN_MS;
 int16_t test_depth = DEFAULTS.test_depth;
 int16_t test_time_ms = DEFAULTS.test_time_ms;
 int16_t wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
@@ -64,6 +66,8 @@ bool read_text_line(std::FILE* f, char* out, int size) {
 
 void parse_mode_line(const char* mode_line) {
   test_mode = 0;
+  usi_mode = 0;
+  usi_margin_ms = DEFAULT_USI_MARGIN_MS;
   test_depth = DEFAULTS.test_depth;
   test_time_ms = DEFAULTS.test_time_ms;
   wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
@@ -76,6 +80,12 @@ void parse_mode_line(const char* mode_line) {
       test_mode = 1;
       int16_t* targets[] = {&test_depth, &test_time_ms};
       if (length > 5) read_numbers(mode_line + 5, targets, 2);
+    } else if (std::strncmp(mode_line, "USI", 3) == 0 && (length == 3 || mode_line[3] == ' ')) {
+      usi_mode = 1;
+      int16_t margin = DEFAULT_USI_MARGIN_MS;
+      int16_t* targets[] = {&margin};
+      read_numbers(mode_line + 3, targets, 1);
+      usi_margin_ms = margin < 0 ? 0 : margin;
     } else if (std::strncmp(mode_line, "WCS", 3) == 0) {
       int16_t* targets[] = {&wcs_minutes_1, &wcs_time_1, &wcs_minutes_2, &wcs_time_2,
                             &wcs_minutes_3, &wcs_time_3, nullptr, &wcs_time_4};
