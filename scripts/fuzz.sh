@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
 shift || true
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+# The readers that take a path get a scratch file per input: keep it in memory.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMURAVO_FUZZ=ON -DMURAVO_TESTS=OFF >/dev/null || exit 1
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_targets >/dev/null || exit 1
