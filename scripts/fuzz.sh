@@ -11,9 +11,14 @@ shift || true
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 # The readers that take a path get a scratch file per input: keep it in memory.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
-CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMURAVO_FUZZ=ON -DMURAVO_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_targets >/dev/null || exit 1
+mkdir -p "$BUILD_DIR"
+if ! { CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DMURAVO_FUZZ=ON -DMURAVO_TESTS=OFF &&
+       cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_targets; } >"$BUILD_DIR/build.log" 2>&1; then
+  tail -40 "$BUILD_DIR/build.log"
+  echo "fuzz: the targets did not build"
+  exit 1
+fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
