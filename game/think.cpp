@@ -6,6 +6,7 @@
 #include "game/book.h"
 #include "game/game_log.h"
 #include "game/ponder.h"
+#include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/position.h"
@@ -101,7 +102,9 @@ const char* think() {
     if (probe_book(side, position_key(root_position), &book_move)) {
       correct_promotion(book_move);
       if (book_move.from == MOVE_NONE) return resign();
-      return move_to_usi(book_move);
+      // A damaged book, or one built with other keys, can name a move that is not legal here.
+      if (is_legal_by_rules(side, root_position, book_move)) return move_to_usi(book_move);
+      std::fprintf(stderr, "muravo: book move %s is not legal here; searching instead\n", move_to_usi(book_move));
     }
   }
 

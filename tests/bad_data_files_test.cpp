@@ -1,7 +1,8 @@
 // The engine's data files missing, empty, cut short, too long, of the wrong kind,
 // a directory or unreadable: a required file stops the engine with a message and a
 // non-zero status; an optional one is reported and play goes on. The engine never
-// writes over any of them.
+// writes over any of them. A book whose move is not legal where it is found is not
+// followed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/book.h"
+#include "position/make_move.h"
+#include "position/position.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/test_keys.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -131,5 +136,40 @@ TEST(BadDataFiles, OptionalFilesAreReportedAndPlayGoesOn) {
     EXPECT_FALSE(has_sanitizer_report(engine.error_text())) << engine.error_text();
     EXPECT_EQ(content(dir, file), before);
   }
+}
+TEST(BadDataFiles, ABookMoveThatIsNotLegalIsSearchedInstead) {
+  // After 7g7f the book names 5e5d for WHITE: there is no piece on 5e.
+  use_default_test_keys();  // the keys of the engine directory's hashv.bin
+  Position p;
+  set_start_position(p);
+  Move opening;
+  opening.from = 56, opening.to = 47;  // 7g7f
+  make_move(BLACK, p, opening);
+  BookEntry bad;
+  bad.key = position_key(p);
+  bad.move.from = 40, bad.move.to = 31;  // 5e5d
+  bad.weight = 1000;
+  std::vector<BookEntry> entries[2];
+  entries[WHITE].push_back(bad);
+  replace_book(entries);
+  EngineDirectory dir({.settings = "Tester\nTEST 3 500\n"});
+  ASSERT_TRUE(write_book_file(dir.file("book.bin").c_str()));
+  entries[WHITE].clear();
+  replace_book(entries);
+
+  EngineProcess engine(dir.path());
+  engine.send("usi");
+  ASSERT_TRUE(engine.read_until("usiok"));
+  engine.send("usinewgame");
+  engine.send("position startpos moves 7g7f");
+  engine.send("go");
+  const std::optional<std::string> answer = engine.read_until("bestmove ");
+  ASSERT_TRUE(answer);
+  const std::string reply = answer->substr(9);
+  EXPECT_NE(reply, "5e5d");
+  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
+  EXPECT_NE(engine.error_text().find("book move 5e5d is not legal"), std::string::npos) << engine.error_text();
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
 }
 }  // namespace
