@@ -70,7 +70,10 @@ Move first_move() {
 bool book_move_for(int side, Move* out) {
   if (game_ply > BOOK_PLY_LIMIT || !probe_book(side, position_key(root_position), out)) return false;
   correct_promotion(*out);
-  return true;
+  if (out->from == MOVE_NONE || is_legal_by_rules(side, root_position, *out)) return true;
+  // A damaged book, or one built with other keys, can name a move that is not legal here.
+  std::fprintf(stderr, "muravo: book move %s is not legal here; searching instead\n", move_to_usi(*out));
+  return false;
 }
 
 // The first legal move of `side` in the root position, or MOVE_NONE.

@@ -1,5 +1,6 @@
 #include "usi/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,16 @@ bool read_settings(const char* path) {
   std::FILE* f = std::fopen(path, "r");
   if (f == nullptr) return false;
   char line[256];
-  if (!read_text_line(f, line, sizeof line)) std::snprintf(line, sizeof line, "%s", DEFAULT_ENGINE_NAME);
+  if (!read_text_line(f, line, sizeof line)) {
+    if (std::ferror(f)) {
+      std::fprintf(stderr, "muravo: cannot read %s: %s; default name and time control kept\n", path,
+                   std::strerror(errno));
+      std::fclose(f);
+      return false;
+    }
+    std::fprintf(stderr, "muravo: %s is empty; default name and time control\n", path);
+    std::snprintf(line, sizeof line, "%s", DEFAULT_ENGINE_NAME);
+  }
   std::snprintf(engine_name, sizeof engine_name, "%s", line);
   parse_mode_line(read_text_line(f, line, sizeof line) ? line : nullptr);
   std::fclose(f);

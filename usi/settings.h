@@ -29,5 +29,6 @@ extern int16_t wcs_time_4;
 void parse_mode_line(const char* mode_line);
 
 // Reads ./setting.txt (or `path`): line 1 into engine_name, line 2 through
-// parse_mode_line. Returns false, changing nothing, when the file cannot be opened.
+// parse_mode_line. Returns false, changing nothing, when the file cannot be opened
+// or read (a read error, such as a directory, is reported on stderr; so is an empty file).
 bool read_settings(const char* path = "./setting.txt");
