@@ -75,7 +75,9 @@ TEST(Settings, UsiModeLines) {
     parse_mode_line(c.line);
     EXPECT_EQ(usi_mode, c.usi_mode) << c.line;
     EXPECT_EQ(usi_margin_ms, c.margin) << c.line;
-    if (c.usi_mode) EXPECT_EQ(current(), DEFAULTS) << c.line;
+    if (c.usi_mode) {
+      EXPECT_EQ(current(), DEFAULTS) << c.line;
+    }
   }
   parse_mode_line(nullptr);
   EXPECT_EQ(usi_mode, 0);
