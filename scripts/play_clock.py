@@ -27,7 +27,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import (EngineFailure, UsiProcess, find_program, legal_line, prepare_workdir,  # noqa: E402
+from usi_client import (EngineFailure, UsiProcess, find_program, check_moves, prepare_workdir,  # noqa: E402
                         start_fairy_stockfish)
 
 NUMBER_FIELDS = {"depth", "seldepth", "time", "nodes", "nps", "hashfull", "multipv", "currmovenumber"}
@@ -92,7 +92,7 @@ class Referee:
         self.tools, self.work = tools, work
 
     def legal(self, moves):
-        return legal_line(self.tools, self.work, moves)
+        return check_moves(self.tools, moves) is not None
 
 
 class Figures:

@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import (EngineFailure, UsiProcess, find_program, legal_line, prepare_workdir,  # noqa: E402
+from usi_client import (EngineFailure, UsiProcess, find_program, check_moves, prepare_workdir,  # noqa: E402
                         start_fairy_stockfish)
 
 
@@ -40,7 +40,7 @@ def play_game(number, muravo, fairy, muravo_black, args, work):
             return ("loss" if mover_is_muravo else "win"), f"{mover.name} resigned", moves
         if word == "win":
             return ("win" if mover_is_muravo else "loss"), f"{mover.name} declared a win", moves
-        if not legal_line(args.tools, work, moves + [word]):
+        if not check_moves(args.tools, moves + [word]) is not None:
             raise IllegalMove(mover.name, word, moves)
         moves.append(word)
     return "draw", f"{args.max_plies} plies", moves

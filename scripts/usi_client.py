@@ -175,12 +175,6 @@ def find_program(name, extra_dirs=("/usr/games",)):
     return None
 
 
-def legal_line(tools, work, moves):
-    """True when every USI move is legal in turn from the start position, checked by the
-    project's own code (the running referee of check_moves); `work` is not needed."""
-    return check_moves(tools, moves) is not None
-
-
 def start_fairy_stockfish(path, timeout, hash_mb=None, overhead_ms=None):
     """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game (overhead_ms:
     the time it keeps back per move for a slow pipe)."""
