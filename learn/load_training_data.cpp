@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "learn/labelled_games.h"
+#include "learn/labelled_positions.h"
 #include "learn/quiet_leaf.h"
+#include "learn/win_probability.h"
+#include "position/sfen.h"
 
 bool load_training_data(const char* path, const SkipRules& rules, int holdout_every,
                         TrainingSet* train, TrainingSet* held_out, LoadStats* stats,
@@ -50,6 +53,52 @@ bool load_training_data(const char* path, const SkipRules& rules, int holdout_ev
     }
   }
   // A directory opens as a stream and fails only at the first read.
+  if (in.bad()) {
+    *error = std::string("cannot read ") + path + " (a directory, or a read error)";
+    return false;
+  }
+  return true;
+}
+
+bool load_training_positions(const char* path, const SkipRules& rules, int holdout_every,
+                             bool use_results, TrainingSet* train, LoadStats* stats,
+                             std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = std::string("cannot open ") + path;
+    return false;
+  }
+  std::string line, reason;
+  LabelledPositionLine x;
+  Position p;
+  int64_t line_number = 0;
+  while (std::getline(in, line)) {
+    ++line_number;
+    if (line.empty() || line[0] == '#') continue;
+    int side = BLACK;
+    if (!parse_labelled_position(line, &x, &reason) || !parse_sfen(x.sfen, p, &side, &reason)) {
+      std::fprintf(stderr, "%s:%lld: %s; line skipped\n", path, static_cast<long long>(line_number),
+                   reason.c_str());
+      ++stats->bad_lines;
+      continue;
+    }
+    if (holdout_every > 0 && x.game % holdout_every == 0) {
+      ++stats->left_out;
+      continue;
+    }
+    ++stats->positions;
+    if (rules.skip_checks && side_in_check(side, p)) { ++stats->in_check; continue; }
+    if (std::abs(x.label) >= rules.mate_label) { ++stats->mate; continue; }
+    ++stats->kept;
+    const int result = use_results ? x.result : NO_RESULT;
+    if (!rules.quiet_leaf) {
+      train->add(p, static_cast<float>(x.label), result);
+      continue;
+    }
+    const QuietLeaf leaf = quiet_leaf(p, side);
+    if (leaf.plies > 0) ++stats->moved_to_leaf;
+    train->add(leaf.position, static_cast<float>(x.label), result);
+  }
   if (in.bad()) {
     *error = std::string("cannot read ") + path + " (a directory, or a read error)";
     return false;
