@@ -18,6 +18,7 @@ uint32_t clock_start = 0;  // tick count from which the clock runs
 bool armed = false;        // the search runs with the limits set
 int search_side = 0;
 int32_t search_ply = 0;
+std::atomic<bool> stop_flag{false};
 
 // Sets the search's limits from the request; under control_lock.
 void apply_limits() {
@@ -53,6 +54,7 @@ void go_control_begin(const GoRequest& go, bool standard, int32_t margin_ms) {
   }
   margin = margin_ms;
   stopped = false;
+  stop_flag = false;
   ponder_hit = false;
   armed = false;
   clock_start = go.start_tick;
@@ -73,6 +75,7 @@ void go_control_stop() {
   {
     std::lock_guard<std::mutex> lock(control_lock);
     stopped = true;
+    stop_flag = true;
     if (armed) apply_limits();
   }
   released.notify_all();
@@ -98,4 +101,12 @@ void go_control_wait_release() {
   std::unique_lock<std::mutex> lock(control_lock);
   armed = false;
   released.wait(lock, [] { return stopped || !(request.infinite || (request.ponder && !ponder_hit)); });
+}
+
+const std::atomic<bool>* go_control_stop_flag() { return &stop_flag; }
+
+int32_t go_control_soft_ms(int side, int32_t game_ply) {
+  std::lock_guard<std::mutex> lock(control_lock);
+  if (!standard_mode || request.infinite || (request.ponder && !ponder_hit)) return NO_TIME_LIMIT;
+  return allocate_time(request, side, game_ply, margin).soft_ms;
 }

@@ -7,18 +7,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "movegen/geometry.h"
+#include "mate/line_check.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/sfen.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_positions.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -376,6 +379,67 @@ TEST_F(UsiGuiSimulator, AnalysisIsreadyAndGameoverDuringASearch) {
   std::vector<std::string> after;
   EXPECT_TRUE(engine.read_until("readyok", &after, HANDSHAKE_WAIT));
   for (const std::string& l : after) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+  expect_clean(gui);
+}
+
+// The mate search before the main search: a game position with a mate in 9 is
+// answered by the mate's first check after one "info ... score mate" line whose
+// line replays as a mate; QuickMateNodes 0 leaves the move to the main search,
+// and a bad value is refused with an "info string" line.
+TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
+  std::ifstream bench(std::string(MURAVO_SOURCE_DIR) + "/mate/mate_bench.txt");
+  std::string row;
+  while (std::getline(bench, row) && !row.ends_with("# mate 9")) {}
+  ASSERT_TRUE(row.ends_with("# mate 9"));
+  const std::string position = row.substr(0, row.find(" #"));
+  std::vector<std::string> moves = words_of(position);
+  moves.erase(moves.begin(), moves.begin() + 2);  // "startpos moves"
+  int side = BLACK;
+  const Position p = position_after_usi(moves, &side);
+
+  GuiSimulator gui;
+  gui.handshake(false);
+  EngineProcess& engine = gui.engine();
+  engine.send("usinewgame");
+  engine.send("position " + position);
+  engine.send("go btime 0 wtime 0 byoyomi 5000");
+  std::vector<std::string> lines;
+  std::optional<std::string> answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(is_standard_info(lines[0])) << lines[0];
+  const std::vector<std::string> info = words_of(lines[0]);
+  const auto pv = std::find(info.begin(), info.end(), "pv");
+  ASSERT_NE(pv, info.end());
+  std::vector<Move> line;
+  Position q = p;
+  int mover = side;
+  for (auto w = pv + 1; w != info.end(); ++w, mover = 1 - mover) {
+    Move m;
+    ASSERT_TRUE(decode_usi_move(*w, mover, q, &m)) << *w;
+    line.push_back(m);
+    make_move(mover, q, m);
+  }
+  EXPECT_EQ(mate_line_fault(p, side, line), "") << lines[0];
+  EXPECT_NE(lines[0].find("score mate " + std::to_string(line.size())), std::string::npos) << lines[0];
+  EXPECT_LE(line.size(), 9u);
+  const std::vector<std::string> best = words_of(*answer);
+  ASSERT_EQ(best.size(), 4u) << *answer;
+  EXPECT_EQ(best[1], *(pv + 1));
+  EXPECT_EQ(best[3], *(pv + 2));
+
+  const std::string mate_line = lines[0].substr(lines[0].find(" pv "));
+  engine.send("setoption name QuickMateNodes value -1");
+  EXPECT_TRUE(gui.expect_line("info string setoption: QuickMateNodes"));
+  engine.send("setoption name QuickMateNodes value 0");
+  engine.send("position " + position);
+  engine.send("go btime 0 wtime 0 byoyomi 1000");
+  lines.clear();
+  answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
+  ASSERT_TRUE(answer);
+  for (const std::string& l : lines) EXPECT_FALSE(l.ends_with(mate_line)) << "the mate search ran: " << l;
+  moves.push_back(words_of(*answer)[1]);
+  EXPECT_EQ(perft_check(moves), 0) << *answer;
   expect_clean(gui);
 }
 }  // namespace

@@ -1,0 +1,19 @@
+// The standard USI mode's mate search before the main search: a mate the
+// solver proves on a small budget is played at once, since a depth-limited
+// search can miss a mate that starts with a quiet check.
+#pragma once
+#include <cstdint>
+
+#include "game/think.h"
+
+// Nodes of the mate search per "go" (USI option QuickMateNodes); 0 turns it off.
+constexpr int32_t QUICK_MATE_DEFAULT_NODES = 30000;
+constexpr int32_t QUICK_MATE_MAX_NODES = 100000000;
+extern int32_t quick_mate_nodes;
+
+// Searches for a mate of `side`, to move in root_position, within
+// quick_mate_nodes nodes and a tenth of the move's soft time budget
+// (`soft_ms`, NO_TIME_LIMIT for none), ending early on "stop". On a proof
+// prints an "info ... score mate N pv ..." line, sets *answer (the first
+// check, and the defender's reply as the ponder move) and returns true.
+bool quick_mate(int side, int32_t soft_ms, ThinkAnswer* answer);
