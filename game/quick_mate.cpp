@@ -11,7 +11,7 @@
 int32_t quick_mate_nodes = QUICK_MATE_DEFAULT_NODES;
 
 namespace {
-// Enough entries for the default budget; a small table is also quick to empty.
+// Enough entries for tens of thousands of nodes; a small table is also quick to empty.
 constexpr size_t QUICK_MATE_HASH_MB = 8;
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include "game/think.h"
 
 // Nodes of the mate search per "go" (USI option QuickMateNodes); 0 turns it off.
-constexpr int32_t QUICK_MATE_DEFAULT_NODES = 30000;
+// Off by default: at 100 ms a move it cost more time than its mates won back
+// (bench/matches/quick-mate-2026-12-16.txt).
+constexpr int32_t QUICK_MATE_DEFAULT_NODES = 0;
 constexpr int32_t QUICK_MATE_MAX_NODES = 100000000;
 extern int32_t quick_mate_nodes;
 

@@ -382,10 +382,11 @@ TEST_F(UsiGuiSimulator, AnalysisIsreadyAndGameoverDuringASearch) {
   expect_clean(gui);
 }
 
-// The mate search before the main search: a game position with a mate in 9 is
-// answered by the mate's first check after one "info ... score mate" line whose
-// line replays as a mate; QuickMateNodes 0 leaves the move to the main search,
-// and a bad value is refused with an "info string" line.
+// The mate search before the main search (when QuickMateNodes is set): a game
+// position with a mate in 9 is answered by the mate's first check after one
+// "info ... score mate" line whose line replays as a mate; QuickMateNodes 0
+// leaves the move to the main search, and a bad value is refused with an
+// "info string" line.
 TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
   std::ifstream bench(std::string(MURAVO_SOURCE_DIR) + "/mate/mate_bench.txt");
   std::string row;
@@ -400,6 +401,7 @@ TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
   GuiSimulator gui;
   gui.handshake(false);
   EngineProcess& engine = gui.engine();
+  engine.send("setoption name QuickMateNodes value 30000");
   engine.send("usinewgame");
   engine.send("position " + position);
   engine.send("go btime 0 wtime 0 byoyomi 5000");
