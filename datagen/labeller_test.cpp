@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "datagen/relabel.h"
 #include "datagen/test_weights.h"
@@ -13,12 +14,15 @@
 // per game; every label must come out identical, mates included.
 TEST(Labeller, RelabelsTheSampleIdentically) {
   load_weights_once();
-  std::ifstream in(MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt");
-  ASSERT_TRUE(in);
+  std::ifstream file(MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt");
+  ASSERT_TRUE(file);
+  std::stringstream in;
+  in << file.rdbuf() << "1\t7g7f 7g7f\t0 29 29\n";  // a move libosl must refuse, not crash on
   Labeller labeller;
   const RelabelStats s = relabel_games(in, -1, labeller, [](const RelabelStats&) {});
-  EXPECT_EQ(s.games, 40);
-  EXPECT_EQ(s.skipped, 0) << s.first_error;
+  EXPECT_EQ(s.games, 41);
+  EXPECT_EQ(s.skipped, 1);
+  EXPECT_EQ(s.first_error, "libosl rejects move 2 '7g7f'");
   EXPECT_EQ(s.identical, s.positions) << "max difference " << s.max_abs_diff;
 }
 

@@ -1,6 +1,7 @@
 #include "datagen/relabel.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "datagen/labeller.h"
 #include "datagen/osl_game.h"
@@ -20,7 +21,15 @@ RelabelStats relabel_games(std::istream& in, int64_t max_games, Labeller& labell
     osl::NumEffectState state((osl::SimpleState(osl::HIRATE)));
     labeller.new_game();
     for (size_t ply = 0;; ++ply) {
-      const int diff = std::abs(labeller.label(state) - game.labels[ply]);
+      int label = 0;
+      // libosl reports its faults only by throwing; such a game counts as skipped.
+      try {
+        label = labeller.label(state);
+      } catch (const std::exception& e) {
+        if (stats.skipped++ == 0) stats.first_error = std::string("libosl failed: ") + e.what();
+        break;
+      }
+      const int diff = std::abs(label - game.labels[ply]);
       ++stats.positions;
       stats.identical += diff == 0;
       stats.sum_abs_diff += diff;

@@ -7,7 +7,7 @@
 #include <string>
 
 struct RelabelStats {
-  int64_t games = 0;       // games relabelled
+  int64_t games = 0;       // well-formed game lines read
   int64_t skipped = 0;     // malformed lines or moves libosl rejects
   int64_t positions = 0;
   int64_t identical = 0;

@@ -1,6 +1,7 @@
 #include "datagen/walk.h"
 
 #include <cstdlib>
+#include <exception>
 #include <random>
 
 #include "datagen/labeller.h"
@@ -44,8 +45,9 @@ void walk_from(osl::NumEffectState state, int label, int ply, int64_t index, int
 }
 }  // namespace
 
-bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& options,
-               Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
+namespace {
+bool walk_game_steps(const LabelledGame& game, int64_t index, const WalkOptions& options,
+                     Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
   std::mt19937_64 rng(options.seed + static_cast<uint64_t>(index));
   labeller.new_game();
   osl::NumEffectState state((osl::SimpleState(osl::HIRATE)));
@@ -64,5 +66,18 @@ bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& optio
       *error = "libosl rejects move " + std::to_string(ply + 1) + " '" + std::string(game.moves[ply]) + "'";
       return false;
     }
+  }
+}
+}  // namespace
+
+bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& options,
+               Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
+  // libosl reports its faults (a full table, say) only by throwing; one game's
+  // fault must not end the run.
+  try {
+    return walk_game_steps(game, index, options, labeller, out, counts, error);
+  } catch (const std::exception& e) {
+    *error = std::string("libosl failed: ") + e.what();
+    return false;
   }
 }
