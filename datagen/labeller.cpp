@@ -1,6 +1,7 @@
 #include "datagen/labeller.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "osl/checkmate/dualDfpn.h"
 #include "osl/eval/openMidEndingEval.h"
@@ -27,17 +28,23 @@ struct Labeller::Impl {
 Labeller::Labeller() : impl_(std::make_unique<Impl>()) {}
 Labeller::~Labeller() = default;
 
-bool Labeller::load_weights(const std::string& path, std::string* error) {
-  // libosl's own tables (board geometry, progress) are filled here, not at load time.
+const char* Labeller::weights_path() { return "/usr/share/gpsshogi-data/data/eval.bin"; }
+
+bool Labeller::load_weights(std::string* error) {
+  if (!std::ifstream(weights_path(), std::ios::binary)) {
+    *error = std::string("cannot read libosl evaluation weights ") + weights_path() +
+             " (package gpsshogi-data)";
+    return false;
+  }
+  // Fills libosl's own tables (board geometry, progress) and loads its default
+  // weights, which are the file above.
   osl::OslConfig::setUp();
-  if (!osl::eval::ml::OpenMidEndingEval::setUp(path.c_str())) {
-    *error = "cannot load libosl evaluation weights from " + path;
+  if (!osl::eval::ml::OpenMidEndingEval::setUp(weights_path())) {
+    *error = std::string("cannot load libosl evaluation weights ") + weights_path();
     return false;
   }
   return true;
 }
-
-std::string Labeller::default_weights_path() { return "/usr/share/gpsshogi-data/data/eval.bin"; }
 
 void Labeller::new_game() {
   impl_->table.clear();

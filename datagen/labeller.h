@@ -18,11 +18,11 @@ class Labeller {
   Labeller(const Labeller&) = delete;
   Labeller& operator=(const Labeller&) = delete;
 
-  // Loads the evaluation weights once for the whole process; false with a
-  // reason in `error` when the file cannot be read. Call before any Labeller.
-  static bool load_weights(const std::string& path, std::string* error);
-  // The weights of the gpsshogi-data package.
-  static std::string default_weights_path();
+  // Loads libosl's tables and gpsshogi-data's evaluation weights once for the
+  // whole process; false with a reason in `error` when they are missing.
+  // Call before any labelling.
+  static bool load_weights(std::string* error);
+  static const char* weights_path();
 
   // Forgets the hash table: call before the first position of each game so
   // that labels do not depend on what was searched before.

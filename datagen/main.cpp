@@ -1,7 +1,7 @@
 // muravo-datagen: labels positions with libosl's quiescence search.
-//   relabel DATA [--games N] [--weights FILE]
+//   relabel DATA [--games N]
 //   walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]
-//        [--length L] [--margin CP] [--min-ply P] [--every N] [--weights FILE]
+//        [--length L] [--margin CP] [--min-ply P] [--every N]
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -20,9 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: muravo-datagen relabel DATA [--games N] [--weights FILE]\n"
+               "usage: muravo-datagen relabel DATA [--games N]\n"
                "       muravo-datagen walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]\n"
-               "              [--length L] [--margin CP] [--min-ply P] [--every N] [--weights FILE]\n");
+               "              [--length L] [--margin CP] [--min-ply P] [--every N]\n");
   return 2;
 }
 
@@ -45,9 +45,15 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool load_weights(const std::string& path) {
+// Opens the games file and loads the weights; a message on stderr on failure.
+bool open_games_and_weights(const char* games_path, std::ifstream& in) {
+  in.open(games_path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", games_path);
+    return false;
+  }
   std::string error;
-  if (Labeller::load_weights(path, &error)) return true;
+  if (Labeller::load_weights(&error)) return true;
   std::fprintf(stderr, "%s\n", error.c_str());
   return false;
 }
@@ -55,24 +61,17 @@ bool load_weights(const std::string& path) {
 int relabel(int argc, char** argv) {
   if (argc < 2) return usage();
   int64_t games = -1;
-  std::string weights = Labeller::default_weights_path();
   for (int i = 2; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (!std::strcmp(argv[i], "--games") && has_value) {
       if (!parse_option<int64_t>("--games", argv[++i], 0, INT64_MAX, &games)) return 2;
-    } else if (!std::strcmp(argv[i], "--weights") && has_value) {
-      weights = argv[++i];
     } else {
       std::fprintf(stderr, "unknown or incomplete option '%s'\n", argv[i]);
       return usage();
     }
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (!load_weights(weights)) return 1;
+  std::ifstream in;
+  if (!open_games_and_weights(argv[1], in)) return 1;
   Labeller labeller;
   const Clock::time_point start = Clock::now();
   Clock::time_point last_report = start;
@@ -99,7 +98,6 @@ int walk(int argc, char** argv) {
   WalkOptions options;
   int threads = 1;
   std::string out_path;
-  std::string weights = Labeller::default_weights_path();
   for (int i = 2; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     const char* name = argv[i];
@@ -109,8 +107,6 @@ int walk(int argc, char** argv) {
       return usage();
     } else if (!std::strcmp(name, "--out")) {
       out_path = argv[++i];
-    } else if (!std::strcmp(name, "--weights")) {
-      weights = argv[++i];
     } else if (!std::strcmp(name, "--seed")) {
       ok = parse_option<uint64_t>(name, argv[++i], 0, UINT64_MAX, &options.seed);
     } else if (!std::strcmp(name, "--threads")) {
@@ -135,12 +131,8 @@ int walk(int argc, char** argv) {
     std::fprintf(stderr, "walk needs --out FILE\n");
     return usage();
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (!load_weights(weights)) return 1;
+  std::ifstream in;
+  if (!open_games_and_weights(argv[1], in)) return 1;
   std::ofstream out(out_path, std::ios::binary);
   if (!out) {
     std::fprintf(stderr, "cannot write %s\n", out_path.c_str());

@@ -9,7 +9,7 @@
 inline void load_weights_once() {
   static const bool loaded = [] {
     std::string error;
-    const bool ok = Labeller::load_weights(Labeller::default_weights_path(), &error);
+    const bool ok = Labeller::load_weights(&error);
     if (!ok) ADD_FAILURE() << error;
     return ok;
   }();
