@@ -43,9 +43,7 @@ void walk_from(osl::NumEffectState state, int label, int ply, int64_t index, int
     ++counts->written;
   }
 }
-}  // namespace
 
-namespace {
 bool walk_game_steps(const LabelledGame& game, int64_t index, const WalkOptions& options,
                      Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
   std::mt19937_64 rng(options.seed + static_cast<uint64_t>(index));
