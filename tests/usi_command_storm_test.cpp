@@ -39,8 +39,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Every answer comes within this, even in a sanitizer build on a busy machine.
+// Every answer comes within this; a sanitizer build on a busy machine reads and
+// clears its tables many times slower, and a hung engine never answers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr milliseconds ANSWER_WAIT{30000};
+#else
 constexpr milliseconds ANSWER_WAIT{10000};
+#endif
 // The longest a search of the storm runs by itself (its clock fields, or the
 // tournament modes' budgets below).
 constexpr milliseconds LONGEST_SEARCH{3000};
