@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
+#include "tests/support/usi_lines.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -48,75 +48,6 @@ constexpr milliseconds HANDSHAKE_WAIT = EngineProcess::WAIT;
 // The engine's safety margin in these games: room for a busy machine between
 // the engine's stop and the simulator's reading of its answer.
 constexpr const char* SETTINGS = "Tester\nUSI 300\n";
-
-std::vector<std::string> words_of(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-bool is_number(const std::string& w, bool signed_number = false) {
-  size_t i = signed_number && !w.empty() && (w[0] == '-' || w[0] == '+') ? 1 : 0;
-  if (i >= w.size()) return false;
-  for (; i < w.size(); ++i)
-    if (w[i] < '0' || w[i] > '9') return false;
-  return true;
-}
-
-bool is_move_text(const std::string& w) {
-  Position start;
-  set_start_position(start);
-  Move m;
-  return decode_usi_move(w, BLACK, start, &m);
-}
-
-// True when `line` is an "info" line of standard fields only.
-bool is_standard_info(const std::string& line) {
-  const std::vector<std::string> w = words_of(line);
-  for (size_t i = 1; i < w.size(); ++i) {
-    const std::string& key = w[i];
-    if (key == "string") return i + 1 < w.size();
-    if (key == "pv") {
-      if (i + 1 >= w.size()) return false;  // an empty pv
-      for (size_t j = i + 1; j < w.size(); ++j)
-        if (!is_move_text(w[j])) return false;
-      return true;
-    }
-    if (key == "score") {
-      if (i + 2 >= w.size() || (w[i + 1] != "cp" && w[i + 1] != "mate") || !is_number(w[i + 2], true)) return false;
-      i += 2;
-      if (i + 1 < w.size() && (w[i + 1] == "lowerbound" || w[i + 1] == "upperbound")) ++i;
-      continue;
-    }
-    if (key == "depth" || key == "seldepth" || key == "time" || key == "nodes" || key == "nps" ||
-        key == "hashfull" || key == "multipv" || key == "currmovenumber") {
-      if (i + 1 >= w.size() || !is_number(w[i + 1])) return false;
-      ++i;
-      continue;
-    }
-    if (key == "currmove" && i + 1 < w.size() && is_move_text(w[i + 1])) {
-      ++i;
-      continue;
-    }
-    return false;
-  }
-  return w.size() > 1;
-}
-
-// True when `line` is something the engine may say in USI.
-bool is_usi_line(const std::string& line) {
-  for (const char* start : {"id name ", "id author ", "option name "})
-    if (line.rfind(start, 0) == 0) return true;
-  if (line == "usiok" || line == "readyok") return true;
-  if (line.rfind("info ", 0) == 0) return is_standard_info(line);
-  const std::vector<std::string> w = words_of(line);
-  if (!w.empty() && w[0] == "bestmove") {
-    if (w.size() == 2) return w[1] == "resign" || w[1] == "win" || is_move_text(w[1]);
-    return w.size() == 4 && is_move_text(w[1]) && w[2] == "ponder" && is_move_text(w[3]);
-  }
-  return false;
-}
 
 // One clock: `main_ms` each, then `byoyomi_ms` per move, or `increment_ms` after each.
 struct TimeControl {
