@@ -12,13 +12,13 @@ std::condition_variable released;
 GoRequest request;
 bool standard_mode = false;
 int32_t margin = 0;
-bool stopped = false;
+// Atomic for the searches that poll it without the lock (go_control_stop_flag).
+std::atomic<bool> stopped{false};
 bool ponder_hit = false;
 uint32_t clock_start = 0;  // tick count from which the clock runs
 bool armed = false;        // the search runs with the limits set
 int search_side = 0;
 int32_t search_ply = 0;
-std::atomic<bool> stop_flag{false};
 
 // Sets the search's limits from the request; under control_lock.
 void apply_limits() {
@@ -54,7 +54,6 @@ void go_control_begin(const GoRequest& go, bool standard, int32_t margin_ms) {
   }
   margin = margin_ms;
   stopped = false;
-  stop_flag = false;
   ponder_hit = false;
   armed = false;
   clock_start = go.start_tick;
@@ -75,7 +74,6 @@ void go_control_stop() {
   {
     std::lock_guard<std::mutex> lock(control_lock);
     stopped = true;
-    stop_flag = true;
     if (armed) apply_limits();
   }
   released.notify_all();
@@ -103,7 +101,7 @@ void go_control_wait_release() {
   released.wait(lock, [] { return stopped || !(request.infinite || (request.ponder && !ponder_hit)); });
 }
 
-const std::atomic<bool>* go_control_stop_flag() { return &stop_flag; }
+const std::atomic<bool>* go_control_stop_flag() { return &stopped; }
 
 int32_t go_control_soft_ms(int side, int32_t game_ply) {
   std::lock_guard<std::mutex> lock(control_lock);

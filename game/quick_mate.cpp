@@ -6,6 +6,7 @@
 #include "game/go_control.h"
 #include "mate/dfpn.h"
 #include "position/move_text.h"
+#include "position/position.h"
 #include "search/control.h"
 
 int32_t quick_mate_nodes = QUICK_MATE_DEFAULT_NODES;
@@ -15,8 +16,9 @@ namespace {
 constexpr size_t QUICK_MATE_HASH_MB = 8;
 }  // namespace
 
-bool quick_mate(int side, int32_t soft_ms, ThinkAnswer* answer) {
+bool quick_mate(int side, ThinkAnswer* answer) {
   if (quick_mate_nodes <= 0) return false;
+  const int32_t soft_ms = go_control_soft_ms(side, game_ply);
   MateLimits limits;
   limits.nodes = static_cast<uint64_t>(quick_mate_nodes);
   limits.hash_mb = QUICK_MATE_HASH_MB;

@@ -14,8 +14,8 @@ constexpr int32_t QUICK_MATE_MAX_NODES = 100000000;
 extern int32_t quick_mate_nodes;
 
 // Searches for a mate of `side`, to move in root_position, within
-// quick_mate_nodes nodes and a tenth of the move's soft time budget
-// (`soft_ms`, NO_TIME_LIMIT for none), ending early on "stop". On a proof
+// quick_mate_nodes nodes and a tenth of the running "go"'s soft time budget
+// (none while pondering), ending early on "stop". On a proof
 // prints an "info ... score mate N pv ..." line, sets *answer (the first
 // check, and the defender's reply as the ponder move) and returns true.
-bool quick_mate(int side, int32_t soft_ms, ThinkAnswer* answer);
+bool quick_mate(int side, ThinkAnswer* answer);

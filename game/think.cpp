@@ -203,7 +203,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
   // A node budget from the GUI belongs to the main search alone.
   if (!go.infinite && go.nodes <= 0) {
     ThinkAnswer mate;
-    if (quick_mate(side, go_control_soft_ms(side, game_ply), &mate)) return mate;
+    if (quick_mate(side, &mate)) return mate;
   }
 
   // The clock runs from the moment "go" was read.
