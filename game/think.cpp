@@ -152,8 +152,10 @@ const char* think() {
 
   // 12. Promotion-flag correction.
   correct_promotion(best);
-  // A "stop" before the first root move: any legal move rather than resigning.
-  if (!is_move(best) && go_control_stopped()) best = first_legal_move(side);
+  // A search cut short before its first root move, by "stop" or by its clock on a
+  // starved machine: any legal move rather than resigning a playable position.
+  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_abort.load());
+  if (cut_before_move) best = first_legal_move(side);
 
   // 13. Play the move.
   if (best.from != MOVE_NONE) {
@@ -167,8 +169,9 @@ const char* think() {
 
   // 15. TEST mode resigns a lost position; not on a score that holds the
   // inaniwa penalties, which outweigh the game's real balance, nor on the score
-  // of a search that "stop" cut short.
-  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped())
+  // of a search that "stop" cut short or that ended before its first root move.
+  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped() &&
+      !cut_before_move)
     best.from = MOVE_NONE;
 
   // 16. Ponder on the opponent's reply, even before resigning, once the answer is

@@ -52,7 +52,7 @@ opening index, black name, white name, the moves (from the opening's start posit
 
 Example: muravo (weights in /tmp/a) against Fairy-Stockfish, 300 ms per move:
   scripts/match.py --engine name=a cmd=build/muravo dir=/tmp/a allow=time= \\
-      --engine name=fsf cmd=fairy-stockfish option.Threads=1 option.USI_Hash=64 \\
+      --engine name=fsf cmd=fairy-stockfish option.Threads=1 option.Hash=64 \\
       --openings /tmp/openings.txt --games 100 --tc byoyomi=300
 """
 import argparse

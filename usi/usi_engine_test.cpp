@@ -328,8 +328,9 @@ TEST_F(PonderingGame, EndOfInputWhilePonderingEndsTheProcess) {
 }
 
 // TEST mode answers with a move where it used to resign: against an inaniwa
-// formation (whose penalties are not the game's balance), and at depths below
-// the first iteration.
+// formation (whose penalties are not the game's balance), at depths below the
+// first iteration, and when the clock ends the search before its first root move
+// (as on a starved machine).
 TEST(UsiTestMode, NoResignationOnInaniwaOrAShallowDepth) {
   const std::string inaniwa =
       "position startpos moves 7g7f 4a4b 2g2f 4b4a 2f2e 4a4b 6g6f 4b4a 5g5f 4a4b 3g3f 4b4a 4g4f 4a4b 1g1f 4b4a "
@@ -341,6 +342,7 @@ TEST(UsiTestMode, NoResignationOnInaniwaOrAShallowDepth) {
       {"Tester\nTEST 6 1000\n", inaniwa},
       {"Tester\nTEST 1 1000\n", "position startpos moves 7g7f 3c3d"},
       {"Tester\nTEST 2 1000\n", "position startpos moves 7g7f 3c3d"},
+      {"Tester\nTEST 6 0\n", "position startpos moves 7g7f 3c3d"},
   };
   for (const auto& c : cases) {
     EngineDirectory dir({.settings = c.settings});
