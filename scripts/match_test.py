@@ -1,12 +1,44 @@
 #!/usr/bin/env python3
-"""Tests of match.py's parts that need no engine: Elo, openings, clocks, repetitions."""
+"""Tests of match.py's parts that need no engine: Elo, openings, clocks, repetitions, reply times."""
 import os
+import queue
 import sys
+import time
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import match  # noqa: E402
+import usi_client  # noqa: E402
+
+
+class ReplyTimeTest(unittest.TestCase):
+    """A reply is judged by when it came, not by when the referee's thread got to it."""
+
+    class SlowQueue(queue.Queue):
+        def get(self, block=True, timeout=None):  # a starved reader of the queue
+            time.sleep(0.05)
+            return super().get(block=False)
+
+    def engine(self, *lines):
+        p = usi_client.UsiProcess.__new__(usi_client.UsiProcess)
+        p.name, p.held, p.recent, p.stderr_lines = "engine", None, [], []
+        p.lines = self.SlowQueue()
+        now = time.monotonic()
+        for delay, text in lines:
+            p.lines.put((now + delay, text))
+        return p
+
+    def test_a_reply_that_came_in_time_counts_when_read_late(self):
+        p = self.engine(*[(0.0, f"info depth {d}") for d in range(1, 6)], (0.0, "bestmove 7g7f"))
+        self.assertEqual(p.expect("bestmove", 0.1)[1], "bestmove 7g7f")
+
+    def test_a_late_reply_is_a_timeout_and_waits_for_the_next_read(self):
+        p = self.engine((0.0, "info depth 1"), (0.5, "bestmove 7g7f"))
+        with self.assertRaises(usi_client.EngineFailure) as caught:
+            p.expect("bestmove", 0.1)
+        self.assertEqual(caught.exception.kind, "timeout")
+        self.assertEqual(p.expect("bestmove", 1)[1], "bestmove 7g7f")
 
 
 class EloTest(unittest.TestCase):

@@ -28,6 +28,7 @@ class UsiProcess:
                                      stderr=subprocess.PIPE, text=True, bufsize=1)
         self.stderr_log = stderr_log
         self.lines = queue.Queue()
+        self.held = None  # a line read past a deadline, for the next wait
         self.stderr_lines = []
         self.recent = []  # the last lines read, for reports
         threading.Thread(target=self._read_output, daemon=True).start()
@@ -62,23 +63,37 @@ class UsiProcess:
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
-            if left <= 0:
-                raise EngineFailure("timeout", f"{self.name}: no '{prefix}' within {timeout} s; "
-                                               f"last lines: {' | '.join(self.recent)}")
             try:
-                arrival, line = self.lines.get(timeout=left)
+                arrival, line = self._next_line(left)
             except queue.Empty:
+                if left <= 0:
+                    raise self._late(prefix, timeout)
                 continue
             if line is None:
                 self.lines.put((arrival, None))
                 status = self.proc.wait(timeout=10)
                 raise EngineFailure("crash", f"{self.name}: output ended (exit status {status}) "
                                              f"before '{prefix}'; stderr: {' | '.join(self.stderr_lines[-5:])}")
+            # The reader thread stamps each line as it comes: a line that came in time
+            # counts even when this thread, on a loaded machine, wakes up late.
+            if arrival > deadline:
+                self.held = (arrival, line)
+                raise self._late(prefix, timeout)
             self.recent = (self.recent + [line])[-3:]
             if line.startswith(prefix):
                 return arrival, line
             if seen is not None:
                 seen.append(line)
+
+    def _next_line(self, timeout):
+        if self.held is not None:
+            item, self.held = self.held, None
+            return item
+        return self.lines.get(timeout=timeout) if timeout > 0 else self.lines.get_nowait()
+
+    def _late(self, prefix, timeout):
+        return EngineFailure("timeout", f"{self.name}: no '{prefix}' within {timeout} s; "
+                                        f"last lines: {' | '.join(self.recent)}")
 
     def quit(self, timeout=30):
         """Sends "quit"; returns the exit status, or None when it did not end in time."""
