@@ -4,14 +4,16 @@
 # standard USI mode under a real clock (main time, then byoyomi), from varied openings.
 # Every move is judged by scripts/match.py's referee; any illegal move, crash, time loss,
 # protocol fault or sanitizer report fails the soak (exit 1).
-#   scripts/soak.sh [--games N] [--ms MS] [--engine FILE] [--tools FILE] [--out DIR]
-#                   [--opponents fsf,gps]
+#   scripts/soak.sh [--games N] [--ms MS] [--tolerance MS] [--engine FILE] [--tools FILE]
+#                   [--out DIR] [--opponents fsf,gps]
 # --games: games per leg (one leg per opponent and mode; default 50, so 200 in all).
 # --ms: time per move (default 200); the USI legs start with a main time of 20 moves' worth.
+# --tolerance: ms a move may exceed its time (default 100; more on a busy machine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 games=50
 ms=200
+tolerance=100
 engine=$root/build-asan/muravo
 tools=$root/build/muravo-tools
 out=
@@ -20,6 +22,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --games) games=$2; shift 2 ;;
     --ms) ms=$2; shift 2 ;;
+    --tolerance) tolerance=$2; shift 2 ;;
     --engine) engine=$2; shift 2 ;;
     --tools) tools=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
@@ -64,7 +67,7 @@ for opponent in ${opponents//,/ }; do
     # Sanitizer reports go to the engines' error output, kept per leg.
     if python3 "$root/scripts/match.py" \
         --engine name=muravo cmd="$engine" dir="$out/$mode" allow=time= "${opp[@]}" \
-        --openings "$out/openings.txt" --games "$games" --tc "$tc" --init-timeout 600 \
+        --openings "$out/openings.txt" --games "$games" --tc "$tc" --tolerance "$tolerance" --init-timeout 600 \
         --tools "$tools" --pgn-like "$out/$leg.txt" --log-dir "$out/logs-$leg" >"$out/$leg.out" 2>&1; then
       :
     else
