@@ -54,7 +54,9 @@ status=0
 legs=0
 for opponent in ${opponents//,/ }; do
   case $opponent in
-    fsf) opp=(--engine name=fsf cmd=fairy-stockfish option.Threads=1 option.Hash=64) ;;
+    # Fairy-Stockfish spends its whole byoyomi unless it keeps time back for the pipe.
+    fsf) opp=(--engine name=fsf cmd=fairy-stockfish option.Threads=1 option.Hash=64
+              "option.Move Overhead=100") ;;
     # gpsusi writes its options to a shared file: every one is set each time.
     gps) opp=(--engine name=gps cmd=gpsusi option.Thread=1 option.BookDepth=0 option.LimitDepth=10
               option.MultiPVWidth=0 option.Verbose=0) ;;
