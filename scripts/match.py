@@ -19,6 +19,8 @@ Each engine is a list of KEY=VALUE words after --engine:
                        (default) or "go movetime MS"
   allow=BEGINNING      stdout lines that begin so are not protocol faults (repeatable);
                        muravo needs allow=time= for the line it prints after each search
+  tolerance=MS         this engine's own --tolerance (for an engine, such as gpsusi, that
+                       always spends its whole byoyomi and has no option to keep time back)
 The first engine is "engine 1": W/L/D, score and Elo are from its point of view.
 
 Time control (--tc, both engines), times in milliseconds:
@@ -77,9 +79,10 @@ FAULTS = ("illegal", "crash", "time", "protocol")
 # ---------------------------------------------------------------- configuration
 
 class EngineConfig:
-    def __init__(self, name, command, workdir, options, go_style, allowed=()):
+    def __init__(self, name, command, workdir, options, go_style, allowed=(), tolerance=None):
         self.name, self.command, self.workdir = name, command, workdir
         self.options, self.go_style = options, go_style
+        self.tolerance = tolerance  # ms; None: the match's --tolerance
         self.allowed = tuple(allowed)  # further stdout line beginnings taken as harmless
         self.warned = set()  # option names reported as not offered
 
@@ -91,6 +94,7 @@ def parse_engine(words):
     options = []
     go_style = "byoyomi"
     allowed = []
+    tolerance = None
     for word in words:
         key, eq, value = word.partition("=")
         if not eq:
@@ -109,13 +113,18 @@ def parse_engine(words):
             if not value:
                 raise ValueError("engine: allow needs a line beginning")
             allowed.append(value)
+        elif key == "tolerance":
+            if not value.isdigit():
+                raise ValueError(f"engine: tolerance must be a number of ms, not '{value}'")
+            tolerance = int(value)
         elif key.startswith("option.") and len(key) > len("option."):
             options.append((key[len("option."):], value))
         else:
             raise ValueError(f"engine: unknown key '{key}'")
     if not command:
         raise ValueError("engine: cmd=COMMAND is missing")
-    return EngineConfig(name or os.path.basename(command[0]), command, workdir, options, go_style, allowed)
+    return EngineConfig(name or os.path.basename(command[0]), command, workdir, options, go_style, allowed,
+                        tolerance)
 
 
 def resolve_command(command):
@@ -180,9 +189,11 @@ class Clock:
             return line + f" binc {tc.inc_ms} winc {tc.inc_ms}"
         return line + f" byoyomi {tc.byoyomi_ms}"
 
-    def spend(self, side, elapsed_ms):
-        """Charges a move; False when it took longer than allowed plus the tolerance."""
-        within = elapsed_ms <= self.allowed(side) + self.tolerance_ms
+    def spend(self, side, elapsed_ms, tolerance_ms=None):
+        """Charges a move; False when it took longer than allowed plus the tolerance (the
+        clock's own unless given)."""
+        tolerance = self.tolerance_ms if tolerance_ms is None else tolerance_ms
+        within = elapsed_ms <= self.allowed(side) + tolerance
         self.left[side] = max(0.0, self.left[side] - elapsed_ms)
         if within:
             self.left[side] += self.tc.inc_ms
@@ -473,6 +484,7 @@ class Player:
         self.index, self.config, self.workdir, self.log_path = index, config, workdir, log_path
         self.args = args
         self.proc = None
+        self.tolerance = args.tolerance if config.tolerance is None else config.tolerance
 
     def fault(self, kind, detail):
         return Fault(self.index, kind, f"{self.config.name}: {detail}")
@@ -544,13 +556,13 @@ class Player:
         start = time.monotonic()
         self.send(go)
         try:
-            arrival, line = self._expect("bestmove", (allowed_ms + self.args.tolerance) / 1000.0)
+            arrival, line = self._expect("bestmove", (allowed_ms + self.tolerance) / 1000.0)
         except Fault as f:
             if f.kind == "time":
                 late = self._stop_search()
                 answer = f"; answered after {(late - start) * 1000:.0f} ms" if late else "; no answer to stop"
                 f.args = (f"{self.config.name}: no move within {allowed_ms:.0f} ms "
-                          f"+ {self.args.tolerance} ms tolerance{answer}",)
+                          f"+ {self.tolerance} ms tolerance{answer}",)
             raise
         words = line.split()
         return (words[1] if len(words) > 1 else ""), (arrival - start) * 1000.0
@@ -615,7 +627,7 @@ def play_game(entry, openings, players_by_index, args, timings):
             word, elapsed = mover.think(opening.position(moves), clock.go_command(side, mover.config.go_style),
                                         allowed)
             timings[mover.index].add(elapsed, allowed)
-            if not clock.spend(side, elapsed):
+            if not clock.spend(side, elapsed, mover.tolerance):
                 raise mover.fault("time", f"took {elapsed:.0f} ms of {allowed:.0f} allowed")
             win_for_mover = 1 if side == 0 else -1
             if word == "resign":

@@ -97,12 +97,14 @@ class OpeningsTest(unittest.TestCase):
 class EngineConfigTest(unittest.TestCase):
     def test_words(self):
         config = match.parse_engine(["name=fsf", "cmd=wine 'a b.exe'", "option.Move Overhead=10",
-                                   "option.USI_Hash=64", "go=movetime", "allow=time="])
+                                   "option.USI_Hash=64", "go=movetime", "allow=time=", "tolerance=300"])
         self.assertEqual((config.name, config.command, config.go_style), ("fsf", ["wine", "a b.exe"], "movetime"))
         self.assertEqual(config.options, [("Move Overhead", "10"), ("USI_Hash", "64")])
-        self.assertEqual(config.allowed, ("time=",))
+        self.assertEqual((config.allowed, config.tolerance), (("time=",), 300))
         self.assertEqual(match.parse_engine(["cmd=/usr/games/gpsusi"]).name, "gpsusi")
-        for words in (["name=x"], ["cmd=x", "threads"], ["cmd=x", "go=depth"], ["cmd=x", "colour=b"]):
+        self.assertIsNone(match.parse_engine(["cmd=x"]).tolerance)
+        for words in (["name=x"], ["cmd=x", "threads"], ["cmd=x", "go=depth"], ["cmd=x", "colour=b"],
+                      ["cmd=x", "tolerance=-5"], ["cmd=x", "tolerance=soon"]):
             with self.assertRaises(ValueError, msg=words):
                 match.parse_engine(words)
 
@@ -123,6 +125,8 @@ class ClockTest(unittest.TestCase):
         self.assertEqual(clock.go_command(1, "movetime"), "go movetime 300")
         self.assertTrue(clock.spend(0, 399))
         self.assertFalse(clock.spend(0, 401))
+        self.assertTrue(clock.spend(1, 401, tolerance_ms=300))  # an engine's own tolerance
+        self.assertFalse(clock.spend(1, 301, tolerance_ms=0))
         self.assertEqual(clock.allowed(0), 300)
 
     def test_byoyomi_after_the_main_time(self):
