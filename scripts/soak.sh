@@ -45,7 +45,10 @@ mkdir -p "$out/usi/log"
 for f in "$out"/test/*; do
   [ -f "$f" ] && ln -sf "$f" "$out/usi/$(basename "$f")"
 done
-printf 'Muravo\nTEST 0 %d\n' "$ms" >"$out/test/setting.txt"
+# TEST mode searches for exactly its set time and answers a little later (pondering
+# stopped, logs written; tens of ms under the sanitizer), so, as under a server's
+# byoyomi, it is set 50 ms short of the time per move.
+printf 'Muravo\nTEST 0 %d\n' "$((ms > 100 ? ms - 50 : ms / 2))" >"$out/test/setting.txt"
 printf 'Muravo\nUSI\n' >"$out/usi/setting.txt"
 python3 "$root/scripts/match.py" --make-openings "$out/openings.txt" \
   --from "$root/data/selfplay-labelled.txt" --plies 16 --count 100 >/dev/null
