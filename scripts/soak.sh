@@ -60,10 +60,11 @@ for opponent in ${opponents//,/ }; do
     # Fairy-Stockfish spends its whole byoyomi unless it keeps time back for the pipe.
     fsf) opp=(--engine name=fsf cmd=fairy-stockfish option.Threads=1 option.Hash=64
               "option.Move Overhead=100") ;;
-    # gpsusi writes its options to a shared file: every one is set each time. It spends
-    # its whole byoyomi and has no option to keep time back, so it gets 300 ms more.
+    # gpsusi writes its options to a shared file: every one is set each time. Under a
+    # short byoyomi it answers 400 to 600 ms late and has no option to keep time back;
+    # its own time is not what the soak tests, so it gets a second more.
     gps) opp=(--engine name=gps cmd=gpsusi option.Thread=1 option.BookDepth=0 option.LimitDepth=10
-              option.MultiPVWidth=0 option.Verbose=0 tolerance=$((tolerance + 300))) ;;
+              option.MultiPVWidth=0 option.Verbose=0 tolerance=$((tolerance + 1000))) ;;
     *) echo "soak: unknown opponent '$opponent'" >&2; exit 2 ;;
   esac
   for mode in test usi; do
