@@ -58,7 +58,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--ms", type=int, default=10000)
     ap.add_argument("--max", type=int, default=150)
-    ap.add_argument("--mate-stride", type=int, default=4, help="every Nth mate game")
+    ap.add_argument("--mate-stride", type=int, default=2, help="every Nth mate game")
     ap.add_argument("--resign-stride", type=int, default=4, help="every Nth resigned game")
     ap.add_argument("--oracle", default="build/muravo-mate-oracle")
     ap.add_argument("--out", default="mate/mate_bench_play.txt")
@@ -81,8 +81,16 @@ def main():
     kept = [(moves, labels[i + 1], note) for i, (moves, note) in enumerate(chosen)
             if labels.get(i + 1, "unknown") != "unknown"]
     if len(kept) > args.max:
-        step = len(kept) / args.max
-        kept = [kept[int(i * step)] for i in range(args.max)]
+        # Two thirds mates, the rest no-mate positions (or more mates when those run short),
+        # each evenly spread over the games.
+        def spread(items, n):
+            n = min(n, len(items))
+            return [items[int(i * len(items) / n)] for i in range(n)]
+        mates = [k for k in kept if k[1] != "nomate"]
+        others = [k for k in kept if k[1] == "nomate"]
+        chosen_others = spread(others, args.max - min(len(mates), args.max * 2 // 3))
+        keep = {id(k) for k in spread(mates, args.max - len(chosen_others)) + chosen_others}
+        kept = [k for k in kept if id(k) in keep]
     with open(args.out, "w") as out:
         out.write("# Mate positions from our refereed match games (bench/matches/*.txt) that ended by mate or\n"
                   "# resignation: the winner to move 1 to 21 plies before the end, one position per game.\n"
