@@ -7,9 +7,7 @@
 #include <string_view>
 
 #include "datagen/osl_sfen.h"
-#include "files/whole_file.h"
-#include "mate_batch/batch_report.h"
-#include "mate_batch/position_file.h"
+#include "mate_batch/batch_run.h"
 #include "mate_oracle/osl_mate.h"
 #include "movegen/geometry.h"
 #include "osl/numEffectState.h"
@@ -40,31 +38,19 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 int solve_file(const char* path, const OslMateLimits& limits) {
-  std::string text, error;
-  if (!read_whole_file(path, &text, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
-  MateTotals totals;
-  int bad = 0;
-  for (const MatePositionLine& entry : mate_position_lines(text)) {
-    Position p;
-    int side = BLACK;
+  return run_mate_batch(path, [&](const Position& p, int side, int number, bool* fault) {
+    MateRow row;
     osl::NumEffectState state;
-    // Our reader checks every move; libosl gets the position it reached.
-    if (!read_position(entry.position, &p, &side, &error) || !osl_state_from_sfen(to_sfen(p, side), &state, &error)) {
-      std::fprintf(stderr, "%s: line %d: %s\n", path, entry.number, error.c_str());
-      ++bad;
-      continue;
+    std::string error;
+    // Our reader has checked every move; libosl gets the position it reached.
+    if (!osl_state_from_sfen(to_sfen(p, side), &state, &error)) {
+      std::fprintf(stderr, "%s: line %d: libosl: %s\n", path, number, error.c_str());
+      *fault = true;
+      return row;
     }
     const OslMateResult r = osl_mate(state, limits);
-    const MateRow row{entry.number, r.status,         static_cast<int>(r.line.size()), entry.known,
-                      r.nodes,      r.milliseconds, joined(r.line)};
-    totals.add(row);
-    print_mate_row(row);
-  }
-  totals.print();
-  return bad == 0 ? 0 : 1;
+    return MateRow{number, r.status, static_cast<int>(r.line.size()), -1, r.nodes, r.milliseconds, joined(r.line)};
+  });
 }
 }  // namespace
 

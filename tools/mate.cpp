@@ -14,6 +14,7 @@
 #include "mate/dfpn.h"
 #include "mate/line_check.h"
 #include "mate_batch/batch_report.h"
+#include "mate_batch/batch_run.h"
 #include "mate_batch/position_file.h"
 #include "movegen/geometry.h"
 #include "position/move_text.h"
@@ -63,32 +64,17 @@ int solve_one(const Position& p, int side, const MateLimits& limits) {
 }
 
 int solve_file(const char* path, const MateLimits& limits) {
-  std::string text;
-  if (!read_text_file(path, &text)) return 2;
-  MateTotals totals;
-  int bad = 0;
   MateSolver solver;
-  for (const MatePositionLine& entry : mate_position_lines(text)) {
-    Position p;
-    int side = BLACK;
-    std::string error;
-    if (!read_position(entry.position, &p, &side, &error)) {
-      std::fprintf(stderr, "%s: line %d: %s\n", path, entry.number, error.c_str());
-      ++bad;
-      continue;
-    }
+  return run_mate_batch(path, [&](const Position& p, int side, int number, bool* fault) {
     const MateResult r = solver.solve(p, side, limits);
-    if (r.status == MateStatus::MATE && !mate_line_fault(p, side, r.line).empty()) {
-      std::printf("%d\tbad line: %s\n", entry.number, mate_line_fault(p, side, r.line).c_str());
-      ++bad;
+    if (r.status == MateStatus::MATE) {
+      if (const std::string why = mate_line_fault(p, side, r.line); !why.empty()) {
+        std::printf("%d\tbad line: %s\n", number, why.c_str());
+        *fault = true;
+      }
     }
-    const MateRow row{entry.number, r.status,         static_cast<int>(r.line.size()), entry.known,
-                      r.nodes,      r.milliseconds, line_text(r.line)};
-    totals.add(row);
-    print_mate_row(row);
-  }
-  totals.print();
-  return bad == 0 ? 0 : 1;
+    return MateRow{number, r.status, static_cast<int>(r.line.size()), -1, r.nodes, r.milliseconds, line_text(r.line)};
+  });
 }
 }  // namespace
 
