@@ -1,5 +1,7 @@
 #include "datagen/osl_sfen.h"
 
+#include <exception>
+
 #include "osl/numEffectState.h"
 #include "osl/usi.h"
 
@@ -36,4 +38,14 @@ std::string osl_sfen(const osl::NumEffectState& state, int move_number) {
   out += ' ';
   out += std::to_string(move_number);
   return out;
+}
+
+bool osl_state_from_sfen(const std::string& sfen, osl::NumEffectState* state, std::string* error) {
+  try {
+    osl::usi::parse("sfen " + sfen, *state);
+  } catch (const std::exception& e) {
+    *error = e.what();  // libosl reports unreadable positions only by throwing
+    return false;
+  }
+  return true;
 }

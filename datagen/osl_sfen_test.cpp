@@ -21,7 +21,15 @@ TEST(OslSfen, WritesBoardSideHandsAndMoveNumber) {
     osl::NumEffectState state((osl::SimpleState(osl::HIRATE)));
     osl::usi::parse(std::string("startpos moves ") + c.moves, state);
     EXPECT_EQ(osl_sfen(state, c.move_number), c.sfen) << c.moves;
+    osl::NumEffectState read;
+    std::string error;
+    ASSERT_TRUE(osl_state_from_sfen(c.sfen, &read, &error)) << error;
+    EXPECT_EQ(osl_sfen(read, c.move_number), c.sfen) << "read back";
   }
+  osl::NumEffectState read;
+  std::string error;
+  EXPECT_FALSE(osl_state_from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNX b - 1", &read, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(OslGame, PlaysOnlyLegalMovesAndReportsTheRestAsValues) {
