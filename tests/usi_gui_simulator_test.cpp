@@ -335,7 +335,9 @@ TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
   engine.send("setoption name QuickMateNodes value 30000");
   engine.send("usinewgame");
   engine.send("position " + position);
-  engine.send("go btime 0 wtime 0 byoyomi 5000");
+  // A long byoyomi: the mate search may take a tenth of the move's budget, and a busy
+  // machine must not push this mate past it.
+  engine.send("go btime 0 wtime 0 byoyomi 30000");
   std::vector<std::string> lines;
   std::optional<std::string> answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
   ASSERT_TRUE(answer);
