@@ -57,9 +57,10 @@ status=0
 legs=0
 for opponent in ${opponents//,/ }; do
   case $opponent in
-    # Fairy-Stockfish spends its whole byoyomi unless it keeps time back for the pipe.
+    # Fairy-Stockfish spends its whole byoyomi unless it keeps time back for the pipe,
+    # and even then overruns a short one now and then; its time is not under test.
     fsf) opp=(--engine name=fsf cmd=fairy-stockfish option.Threads=1 option.Hash=64
-              "option.Move Overhead=100") ;;
+              "option.Move Overhead=100" tolerance=$((tolerance + 300))) ;;
     # gpsusi writes its options to a shared file: every one is set each time. Under a
     # short byoyomi it answers 400 to 600 ms late and has no option to keep time back;
     # its own time is not what the soak tests, so it gets a second more.
