@@ -6,15 +6,31 @@
 TTEntry transposition_table[2][TT_SLOTS];
 int32_t shash_hit = 0;
 
+namespace {
+// The slots stored to since the last clear (flagged by `written`), so that a
+// clear after a short search visits only those instead of the whole table.
+uint32_t written_slots[2 * TT_SLOTS];
+uint32_t written_count = 0;
+bool cleared_once = false;  // the first clear visits every slot
+
+void empty_slot(TTEntry& e) {
+  e.key = 0;
+  e.value = 0;
+  e.stamp = 0;
+  e.depth = -1;
+  e.written = 0;
+}
+}  // namespace
+
 void tt_clear() {
-  for (auto& table : transposition_table) {
-    for (TTEntry& e : table) {
-      e.key = 0;
-      e.value = 0;
-      e.stamp = 0;
-      e.depth = -1;
-    }
+  TTEntry* slots = &transposition_table[0][0];
+  if (cleared_once) {
+    for (uint32_t i = 0; i < written_count; ++i) empty_slot(slots[written_slots[i]]);
+  } else {
+    for (uint32_t i = 0; i < 2 * TT_SLOTS; ++i) empty_slot(slots[i]);
+    cleared_once = true;
   }
+  written_count = 0;
 }
 
 void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta, int32_t depth,
@@ -26,6 +42,10 @@ void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta
       (e.depth > depth || value == REPETITION_VALUE || value == -REPETITION_VALUE))
     return;
   // 3. Entry.
+  if (!e.written) {
+    e.written = 1;
+    written_slots[written_count++] = static_cast<uint32_t>(&e - &transposition_table[0][0]);
+  }
   e.key = key;
   e.depth = static_cast<int8_t>(depth);
   e.value = value;
