@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "eval/evaluate.h"
+#include "eval/pair_sums.h"
 #include "eval/weights.h"
 #include "search/control.h"
 
@@ -19,29 +20,9 @@ constexpr ByPieceCode<uint8_t> make_incremental_excluded() {
 }
 constexpr ByPieceCode<uint8_t> incremental_excluded = make_incremental_excluded();
 
-struct RowStarts {
-  int32_t at[PAIR_FEATURES];
-  constexpr RowStarts() : at() {
-    for (int a = 0; a < PAIR_FEATURES; ++a) at[a] = pair_row_start(a);
-  }
-};
-constexpr RowStarts row_starts;
-
 // Pairs of feature f with every entry of the list, read from one king's triangle.
-int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
-  const int32_t row = pair_row_start(f);
-  int32_t s0 = 0, s1 = 0;
-  int j = 0;
-  for (; j + 1 < n; j += 2) {
-    const int b0 = list[j], b1 = list[j + 1];
-    s0 += triangle[b0 <= f ? row + b0 : row_starts.at[b0] + f];
-    s1 += triangle[b1 <= f ? row + b1 : row_starts.at[b1] + f];
-  }
-  if (j < n) {
-    const int b = list[j];
-    s0 += triangle[b <= f ? row + b : row_starts.at[b] + f];
-  }
-  return s0 + s1;
+inline int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
+  return triangle_row_sum(triangle, f, list, n);
 }
 
 // Position of a board entry with feature f, searched from the first board entry; -1 if absent.
