@@ -1,6 +1,6 @@
 #include "movegen/exchange.h"
 
-#include <climits>
+#include <bit>
 #include <cstdlib>
 
 #include "movegen/attack_map.h"
@@ -12,11 +12,12 @@ constexpr int MAX_RECAPTURES = 10;
 inline int value_of(int code) { return std::abs(exchange_value[code]); }
 inline int gain_of(int code) { return std::abs(promotion_gain[code]); }
 
-// Index in `ray` of its first occupied cell at or after from_index (the ray's count when none).
-inline int first_occupied(const int8_t* board, const SquareList& ray, int from_index) {
-  int i = from_index;
-  while (i < ray.count && board[ray.squares[i]] == 0) ++i;
-  return i;
+// The first occupied square of ray `dir` from `sq`, or -1.
+inline int first_on_ray(int dir, int sq, const SquareSet& occupied) {
+  const SquareSet on_ray = ray_sets[dir][sq] & occupied;
+  if (on_ray.empty()) return -1;
+  const bool grows = dir == RAY_DOWN || dir == RAY_RIGHT || dir == RAY_DOWN_LEFT || dir == RAY_DOWN_RIGHT;
+  return grows ? on_ray.lowest() : on_ray.highest();
 }
 
 // Direction from a square to a neighbour, by the difference of their numbers + 10.
@@ -37,10 +38,10 @@ struct BlockCounts {
 constexpr BlockCounts block_counts;
 
 // One side's attackers of the exchange square, each as it would stand in that side's
-// collect_attackers list: rank = exchange value x 32 + position in the scan order (step
-// cells 0..10, then 11 + ray direction), so the smallest rank is the attacker the
-// exchange takes (cheapest, the first listed among equals). A slider next to the square
-// is listed twice, as the scan lists it.
+// collect_attackers list: rank = exchange value x 64 + position in the scan order
+// (neighbours by ascending square, then the knight cells, then the rays in order), so
+// the smallest rank is the attacker the exchange takes (cheapest, the first listed
+// among equals). A slider next to the square is listed twice, as the scan lists it.
 struct Attackers {
   int count = 0;
   int32_t rank[24];
@@ -70,32 +71,37 @@ struct Attackers {
       }
   }
 };
+constexpr int KNIGHT_ORDER = 21;  // after the neighbours' 0..20
+constexpr int RAY_ORDER = 23;     // after the two knight cells
 
-// The first occupied cell of ray `dir` (index `at`), if it is a slider attacking along it.
-inline void add_ray_attacker(const int8_t* board, const SquareList& ray, int dir, int at,
-                             Attackers* by_side) {
-  if (at >= ray.count) return;
-  const int cell = ray.squares[at];
+// The piece on `cell`, the first occupied square of ray `dir`, if it attacks along it.
+inline void add_ray_attacker(const int8_t* board, int cell, int dir, Attackers* by_side) {
+  if (cell < 0) return;
   const int code = board[cell];
   const int owner = code > 0 ? BLACK : WHITE;
-  if (ray_slider(owner, dir)[code]) by_side[owner].add(value_of(code) * 32 + 11 + dir, cell, dir);
+  if (ray_slider(owner, dir)[code]) by_side[owner].add(value_of(code) * 64 + RAY_ORDER + dir, cell, dir);
 }
 
-// The step attackers of both sides among the near cells of `to`.
-inline void add_step_attackers(const int8_t* board, int to, Attackers* by_side) {
-  const int block = block_counts.at[to];
-  // The 3x3 block is the same for both sides' lists; a piece there attacks for its owner.
-  const SquareList& near = near_squares[BLACK][to];
-  for (int i = 0; i < block; ++i) {
-    const int cell = near.squares[i];
+template <int DIR>
+inline void add_ray_attacker(const int8_t* board, int to, const SquareSet& occupied, Attackers* by_side) {
+  add_ray_attacker(board, first_on_ray(DIR, to, occupied), DIR, by_side);
+}
+
+// Both sides' step attackers of `to`: the occupied neighbours, then the knight cells.
+inline void add_step_attackers(const int8_t* board, int to, const SquareSet& occupied,
+                               Attackers* by_side) {
+  const SquareSet near = neighbour_sets[to] & occupied;
+  auto visit = [&](int cell) {
     const int code = board[cell];
-    if (code == 0) continue;
     const int owner = code > 0 ? BLACK : WHITE;
     const int type = code > 0 ? code : -code;
-    if ((near_attack_types[1 - owner][to][i] >> type) & 1)
-      by_side[owner].add(value_of(code) * 32 + i, cell, NEIGHBOUR_DIRECTION[cell - to + 10]);
-  }
+    if (step_attack[1 - owner][type][to][cell])
+      by_side[owner].add(value_of(code) * 64 + cell - to + 10, cell, NEIGHBOUR_DIRECTION[cell - to + 10]);
+  };
+  for (uint64_t bits = near.lo; bits != 0; bits &= bits - 1) visit(std::countr_zero(bits));
+  for (uint64_t bits = near.hi; bits != 0; bits &= bits - 1) visit(64 + std::countr_zero(bits));
   // Knight cells: WHITE's knights above the square, BLACK's below.
+  const int block = block_counts.at[to];
   for (int owner = BLACK; owner <= WHITE; ++owner) {
     const SquareList& cells = near_squares[1 - owner][to];
     const uint16_t* types = near_attack_types[1 - owner][to];
@@ -103,7 +109,8 @@ inline void add_step_attackers(const int8_t* board, int to, Attackers* by_side) 
       const int cell = cells.squares[i];
       const int code = board[cell];
       const int type = owner == BLACK ? code : -code;
-      if (type > 0 && ((types[i] >> type) & 1)) by_side[owner].add(value_of(code) * 32 + i, cell, -1);
+      if (type > 0 && ((types[i] >> type) & 1))
+        by_side[owner].add(value_of(code) * 64 + KNIGHT_ORDER + i - block, cell, -1);
     }
   }
 }
@@ -137,14 +144,17 @@ int static_exchange(int side, Position& p, const Move& m) {
 
   // Both sides' attackers, found once: the board changes only by capturers leaving their
   // squares, and a capturer that leaves a ray uncovers the next piece along it.
+  SquareSet occupied = occupied_squares(board);
   Attackers by_side[2];
-  add_step_attackers(board, to, by_side);
-  int8_t first[8];
-  for (int dir = 0; dir < 8; ++dir) {
-    const SquareList& ray = rays[dir][to];
-    first[dir] = static_cast<int8_t>(first_occupied(board, ray, 0));
-    add_ray_attacker(board, ray, dir, first[dir], by_side);
-  }
+  add_step_attackers(board, to, occupied, by_side);
+  add_ray_attacker<RAY_UP>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_DOWN>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_LEFT>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_RIGHT>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_UP_LEFT>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_UP_RIGHT>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_DOWN_LEFT>(board, to, occupied, by_side);
+  add_ray_attacker<RAY_DOWN_RIGHT>(board, to, occupied, by_side);
 
   // 3. The mover's piece stands on the square.
   int sign = 1;
@@ -172,11 +182,8 @@ int static_exchange(int side, Position& p, const Move& m) {
     taken_square[steps] = static_cast<int8_t>(chosen);
     taken_code[steps] = static_cast<int8_t>(code);
     attackers.remove_square(chosen);
-    if (dir >= 0) {
-      const SquareList& ray = rays[dir][to];
-      first[dir] = static_cast<int8_t>(first_occupied(board, ray, first[dir] + 1));
-      add_ray_attacker(board, ray, dir, first[dir], by_side);
-    }
+    occupied.remove(chosen);
+    if (dir >= 0) add_ray_attacker(board, first_on_ray(dir, to, occupied), dir, by_side);
     sign = -sign;
     ++steps;
     defender = 1 - defender;
