@@ -1,6 +1,8 @@
 #include "bench/benchmark.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/bench_random.h"
@@ -35,7 +37,13 @@ void benchmark() {
   int samples = 0;
   // 2. The games; a missing file leaves every record empty.
   std::vector<BenchRecord> records(BENCH_RECORD_LIMIT);
-  if (std::FILE* f = std::fopen("./records2.csa", "rb")) read_csa_records(records.data(), BENCH_RECORD_LIMIT, f);
+  //    The count printed stays the same (0) either way, so say why on stderr.
+  if (std::FILE* f = std::fopen("./records2.csa", "rb")) {
+    if (read_csa_records(records.data(), BENCH_RECORD_LIMIT, f) == 0)
+      std::fprintf(stderr, "muravo: ./records2.csa holds no game (empty, or not readable)\n");
+  } else {
+    std::fprintf(stderr, "muravo: cannot open ./records2.csa: %s; no game to search\n", std::strerror(errno));
+  }
   // 3. The sampling sequence.
   BenchRandom random(0);
   // 4. One node count for the whole run.

@@ -1,6 +1,9 @@
 #include "eval/piece_value_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <initializer_list>
 #include <string_view>
 
@@ -95,6 +98,7 @@ bool apply_piece_value_file(const char* path) {
   for (int t = 0; t <= RY; ++t) v[t] = piece_value[t];
   // Exactly 14 reads of at most 1023 characters: an overlong line takes several.
   char line[1024];
+  bool named[15] = {};
   for (int n = 0; n < LINES_READ && std::fgets(line, sizeof line, f); ++n) {
     std::string_view words[3];
     if (split_words(line, words) < 3) continue;
@@ -107,8 +111,20 @@ bool apply_piece_value_file(const char* path) {
       continue;
     }
     v[PIECE_KEYS[key].type] = value;
+    named[PIECE_KEYS[key].type] = true;
+  }
+  if (std::ferror(f)) {
+    std::fprintf(stderr, "muravo: cannot read %s: %s; built-in piece values kept\n", path, std::strerror(errno));
+    std::fclose(f);
+    return false;
   }
   std::fclose(f);
+  std::string missing;
+  for (const PieceKey& k : PIECE_KEYS)
+    if (!named[k.type]) missing += std::string(missing.empty() ? "" : ", ") + k.name;
+  if (!missing.empty())
+    std::fprintf(stderr, "muravo: %s sets no value for %s; those keep their current values\n", path,
+                 missing.c_str());
   set_piece_values(v[FU], v[KY], v[KE], v[GI], v[KI], v[KA], v[HI], v[TO], v[NY], v[NK], v[NG],
                    v[UM], v[RY]);
   return true;

@@ -13,6 +13,7 @@ void set_piece_values(int32_t v_fu, int32_t v_ky, int32_t v_ke, int32_t v_gi, in
 // word names the piece, possibly abbreviated, the third is its value) and
 // calls set_piece_values. A piece the file does not name keeps its current
 // value; a line whose value has no digits or lies outside -1000000..1000000
-// is skipped with a message on stderr. Returns false, changing nothing, when
-// the file cannot be opened.
+// is skipped with a message on stderr, and the pieces the file does not name are
+// listed there. Returns false, changing nothing, when the file cannot be opened
+// or read (a read error, such as a directory, is reported on stderr).
 bool apply_piece_value_file(const char* path);

@@ -71,6 +71,15 @@ unsigned char* allocate_zeroed() {
   return static_cast<unsigned char*>(bytes);
 }
 
+// A longer file is most likely not a weight file of this engine: say so, and
+// use its first WEIGHT_FILE_BYTES as the format does.
+void note_longer_file(const char* path, uint64_t size) {
+  if (size > WEIGHT_FILE_BYTES)
+    std::fprintf(stderr, "muravo: weight file %s has %llu bytes, expected %llu; the rest is ignored\n",
+                 path, static_cast<unsigned long long>(size),
+                 static_cast<unsigned long long>(WEIGHT_FILE_BYTES));
+}
+
 volatile unsigned touched_sum;  // keeps the reads of touch_pages
 
 // Reads one byte in each 4 KB so that the first searches do not pay the page faults.
@@ -118,6 +127,7 @@ unsigned char* map_file(const char* path) {
   }
   ::close(fd);
   if (view == MAP_FAILED) return nullptr;
+  note_longer_file(path, static_cast<uint64_t>(st.st_size));
   stop_cleanly_on_lost_pages();
   return static_cast<unsigned char*>(view);
 #elif defined(MURAVO_MAP_WIN32)
@@ -129,6 +139,7 @@ unsigned char* map_file(const char* path) {
   LARGE_INTEGER size;
   void* view = nullptr;
   if (GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) >= WEIGHT_FILE_BYTES) {
+    note_longer_file(path, static_cast<uint64_t>(size.QuadPart));
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (mapping) {
       view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(WEIGHT_FILE_BYTES));
@@ -164,6 +175,7 @@ unsigned char* read_file(const char* path) {
     return nullptr;
   }
   // A short file is refused before the block is allocated.
+  long file_size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) {
     const long size = std::ftell(f);
     if (size >= 0 && static_cast<unsigned long>(size) < WEIGHT_FILE_BYTES) {
@@ -172,6 +184,7 @@ unsigned char* read_file(const char* path) {
       std::fclose(f);
       return nullptr;
     }
+    file_size = size;
   }
   std::rewind(f);
   auto* bytes = static_cast<unsigned char*>(std::malloc(WEIGHT_FILE_BYTES));
@@ -183,6 +196,7 @@ unsigned char* read_file(const char* path) {
     std::free(bytes);
     return nullptr;
   }
+  if (file_size >= 0) note_longer_file(path, static_cast<uint64_t>(file_size));
   return bytes;
 }
 }  // namespace

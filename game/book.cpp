@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
+#include "files/whole_file.h"
 #include "position/position.h"
 
 namespace {
@@ -88,13 +92,6 @@ void encode_entry(const BookEntry& e, unsigned char* p) {
   write_le(p + BOOK_ENTRY_WEIGHT_OFFSET, static_cast<uint16_t>(e.weight), 2);
 }
 
-std::vector<unsigned char> read_whole_file(std::FILE* f) {
-  std::vector<unsigned char> data;
-  unsigned char chunk[1 << 16];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
-  return data;
-}
 }  // namespace
 
 void load_book() { load_book_file("./book.bin"); }
@@ -103,11 +100,17 @@ bool load_book_file(const char* path) {
   // 1. Empty every bucket.
   std::vector<BlockEntry> all;
   install(all);
-  // 2. A missing book is no error: the engine plays without one.
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  const std::vector<unsigned char> data = read_whole_file(f);
-  std::fclose(f);
+  // 2. A missing book is no error: the engine plays without one. One that is there
+  //    but cannot be read (no permission, a directory) is worth a word.
+  std::string bytes, error;
+  if (!read_whole_file(path, &bytes, &error)) {
+    std::error_code no_throw;
+    if (std::filesystem::exists(path, no_throw))
+      std::fprintf(stderr, "%s; playing without a book\n", error.c_str());
+    return false;
+  }
+  const std::basic_string_view<unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                   bytes.size());
   // 3. Blocks in file order; stop at the first count or entry the file does not hold whole.
   size_t pos = 0;
   long dropped = 0;

@@ -31,8 +31,9 @@ constexpr long BOOK_EMPTY_FILE_BYTES = 2L * BOOK_BUCKETS * 2;
 // Replaces the book with the contents of ./book.bin; a missing file leaves the book empty.
 void load_book();
 
-// Replaces the book with the contents of `path`. Returns false (book empty, no message)
-// when the file cannot be opened. A file that ends before its counts say keeps the entries
+// Replaces the book with the contents of `path`. Returns false with the book empty when
+// the file cannot be read: silently when it does not exist (a book is optional), with
+// the reason on stderr otherwise (no permission, a directory). A file that ends before its counts say keeps the entries
 // read completely before that point; entries whose move is not a move on the 9x9 board
 // are dropped. Both are reported on stderr.
 bool load_book_file(const char* path);

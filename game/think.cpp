@@ -1,11 +1,14 @@
 #include "game/think.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "eval/weights.h"
 #include "game/book.h"
 #include "game/game_log.h"
+#include "game/go_control.h"
 #include "game/ponder.h"
+#include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/position.h"
@@ -22,6 +25,7 @@ int ponder_request = -1;  // side to ponder for after the answer, or -1
 constexpr int FIRST_MOVE_FROM = 56;  // 7g
 constexpr int FIRST_MOVE_TO = 47;    // 7f
 constexpr int RESIGN_SCORE = -1500;  // TEST mode resigns below this
+constexpr int32_t STANDARD_MAX_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth
 
 const char* resign() {
   std::snprintf(move_text, sizeof move_text, "resign");
@@ -30,9 +34,9 @@ const char* resign() {
 
 // A promotion flag on a piece that cannot promote (OU or already promoted) is
 // dropped, so that the move text carries no "+".
-void correct_promotion(Move& m) {
+void correct_promotion(Move& m, const Position& p = root_position) {
   if (m.from < 0 || m.promote != 1) return;
-  int code = root_position.board[m.from];
+  int code = p.board[m.from];
   if ((code < 0 ? -code : code) >= OU) m.promote = 0;
 }
 
@@ -50,6 +54,34 @@ int32_t detect_inaniwa(int side) {
   else if (side == WHITE && pawns_at_home(54, FU)) mode = 2;
   if (mode != 0) append_game_log("inaniwa");
   return mode;
+}
+
+// The fixed first move, 7g7f.
+Move first_move() {
+  Move first;
+  first.from = FIRST_MOVE_FROM;
+  first.to = FIRST_MOVE_TO;
+  first.promote = 0;
+  return first;
+}
+
+// The book's move for the root position, with its promotion flag corrected;
+// false when the book has none.
+bool book_move_for(int side, Move* out) {
+  if (game_ply > BOOK_PLY_LIMIT || !probe_book(side, position_key(root_position), out)) return false;
+  correct_promotion(*out);
+  if (out->from == MOVE_NONE || is_legal_by_rules(side, root_position, *out)) return true;
+  // A damaged book, or one built with other keys, can name a move that is not legal here.
+  std::fprintf(stderr, "muravo: book move %s is not legal here; searching instead\n", move_to_usi(*out));
+  return false;
+}
+
+// The first legal move of `side` in the root position, or MOVE_NONE.
+Move first_legal_move(int side) {
+  static Move legal[MAX_MOVES];
+  Move none;
+  none.from = MOVE_NONE;
+  return generate_legal_moves(side, root_position, legal) > 0 ? legal[0] : none;
 }
 
 // The killers need no clearing here: every search iteration clears them first.
@@ -87,22 +119,13 @@ const char* think() {
   log_board(root_position);
 
   // 3. Fixed first move.
-  if (game_ply == 0) {
-    Move first;
-    first.from = FIRST_MOVE_FROM;
-    first.to = FIRST_MOVE_TO;
-    first.promote = 0;
-    return move_to_usi(first);
-  }
+  if (game_ply == 0) return move_to_usi(first_move());
 
   // 4. Book.
-  if (game_ply <= BOOK_PLY_LIMIT) {
-    Move book_move;
-    if (probe_book(side, position_key(root_position), &book_move)) {
-      correct_promotion(book_move);
-      if (book_move.from == MOVE_NONE) return resign();
-      return move_to_usi(book_move);
-    }
+  Move book_move;
+  if (book_move_for(side, &book_move)) {
+    if (book_move.from == MOVE_NONE) return resign();
+    return move_to_usi(book_move);
   }
 
   // 5. Inaniwa detection.
@@ -117,15 +140,19 @@ const char* think() {
   // 8. Forget the previous search's lines and killers.
   clear_move_memory();
 
-  // 9. Search control and root material.
+  // 9. Search control and root material; a "stop" that came already ends the search.
   begin_root_search(budget.time_limit_ms);
+  report_style = REPORT_CLASSIC;
+  go_control_arm(side, game_ply);
 
-  // 10-11. Search.
-  int32_t score = root_search(side, budget.depth * 4);
+  // 10-11. Search, at least its first iteration: a shallower depth would find no move.
+  int32_t score = root_search(side, std::max(budget.depth * 4, ROOT_FIRST_ITERATION));
   Move best = pv_table[0][0];
 
   // 12. Promotion-flag correction.
   correct_promotion(best);
+  // A "stop" before the first root move: any legal move rather than resigning.
+  if (!is_move(best) && go_control_stopped()) best = first_legal_move(side);
 
   // 13. Play the move.
   if (best.from != MOVE_NONE) {
@@ -137,8 +164,11 @@ const char* think() {
   uint32_t elapsed = tick_count() - t0;
   time_used_ms += static_cast<int32_t>(elapsed / 1000 * 1000 + 500);
 
-  // 15. TEST mode resigns a lost position.
-  if (test_mode == 1 && score < RESIGN_SCORE) best.from = MOVE_NONE;
+  // 15. TEST mode resigns a lost position; not on a score that holds the
+  // inaniwa penalties, which outweigh the game's real balance, nor on the score
+  // of a search that "stop" cut short.
+  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped())
+    best.from = MOVE_NONE;
 
   // 16. Ponder on the opponent's reply, even before resigning, once the answer is
   // out (start_requested_pondering).
@@ -147,4 +177,52 @@ const char* think() {
   // 17. Answer.
   if (best.from == MOVE_NONE) return resign();
   return move_to_usi(best);
+}
+
+ThinkAnswer think_standard(const GoRequest& go) {
+  // The tournament modes' own pondering never runs in this mode; stopping it is
+  // only a guard.
+  stop_pondering();
+  ponder_request = -1;
+  const int side = game_ply % 2;
+  node_count = 0;
+  log_board(root_position);
+
+  // Instant answers, except for analysis.
+  if (!go.infinite) {
+    if (game_ply == 0) return {move_to_usi(first_move()), ""};
+    Move book_move;
+    if (book_move_for(side, &book_move)) return {book_move.from == MOVE_NONE ? "resign" : move_to_usi(book_move), ""};
+  }
+
+  inaniwa_mode = detect_inaniwa(side);
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+  clear_move_memory();
+
+  // The clock runs from the moment "go" was read.
+  begin_root_search(NO_TIME_LIMIT);
+  search_start_tick = static_cast<int32_t>(go.start_tick);
+  report_style = REPORT_STANDARD;
+  go_control_arm(side, game_ply);
+  const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
+  root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
+
+  Move best = pv_table[0][0];
+  // The expected reply; after an interrupted iteration the row may hold another
+  // line, so the reply is sent only when it is legal after the best move.
+  Move reply = pv_table[0][1];
+  correct_promotion(best);
+  if (!is_move(best)) {
+    best = first_legal_move(side);
+    if (!is_move(best)) return {"resign", ""};
+    reply.from = MOVE_NONE;
+  }
+  ThinkAnswer answer{move_to_usi(best), ""};
+  if (is_move(reply)) {
+    Position after = root_position;
+    make_move(side, after, best);
+    correct_promotion(reply, after);
+    if (is_legal_move(1 - side, after, reply)) answer.ponder = move_to_usi(reply);
+  }
+  return answer;
 }

@@ -1,6 +1,9 @@
 // The think step: the engine's answer to "go".
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "game/go_request.h"
 
 // Chooses the move for the side to move in the root position (game_ply % 2):
 // 7g7f at ply 0, a book move up to BOOK_PLY_LIMIT (45), otherwise a search within
@@ -8,6 +11,21 @@
 // (game_ply + 1) and asks for pondering on the opponent's reply. Returns the
 // move's USI text or "resign" (both in move_text).
 const char* think();
+
+// The answer of the standard USI mode: the move (or "resign") and the reply the
+// best line expects ("" when it has none).
+struct ThinkAnswer {
+  std::string move;
+  std::string ponder;
+};
+
+// The standard USI mode's think step for `go`: the fixed first move and the book
+// as think() has them (not for "go infinite"), else a search within the limits
+// of `go` (see go_control.h), whose clock runs from go.start_tick. The root
+// position is left as it is and no pondering of its own follows. A search cut
+// before its first root move answers the first legal move; "resign" only
+// without a legal move.
+ThinkAnswer think_standard(const GoRequest& go);
 
 // Starts the pondering the last think step asked for, if any. Called once its
 // answer has been printed: the pondering search prints lines of its own (which

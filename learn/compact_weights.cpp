@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "files/whole_file.h"
 #include "learn/factors.h"
 
 namespace {
@@ -97,12 +97,8 @@ bool write_compact_weights(const char* path, const std::vector<int32_t>& params,
 }
 
 bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    *error = std::string("cannot open ") + path;
-    return false;
-  }
-  const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string data;
+  if (!read_whole_file(path, &data, error)) return false;
   const std::string where = std::string(path) + ": ";
   if (data.size() < sizeof MAGIC || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0) {
     *error = where + "not a compact weight file";

@@ -49,5 +49,10 @@ bool load_training_data(const char* path, const SkipRules& rules, int holdout_ev
       ++stats->bad_lines;
     }
   }
+  // A directory opens as a stream and fails only at the first read.
+  if (in.bad()) {
+    *error = std::string("cannot read ") + path + " (a directory, or a read error)";
+    return false;
+  }
   return true;
 }

@@ -22,7 +22,7 @@ struct LoadStats {
 // in file order) goes to `held_out` when holdout_every > 0 and g is a
 // multiple of it, else to `train`. A malformed line or an illegal move is
 // reported on stderr with its line number and skipped. False, with a
-// message in `error`, when the file cannot be opened.
+// message in `error`, when the file cannot be opened or read.
 bool load_training_data(const char* path, const SkipRules& rules, int holdout_every,
                         TrainingSet* train, TrainingSet* held_out, LoadStats* stats,
                         std::string* error);

@@ -44,8 +44,7 @@ std::vector<float> initial_parameters();
 
 // Runs o.epochs epochs over `train` from `params`; after each epoch calls
 // report(EpochReport) with the held-out loss. Deterministic for a given seed
-// and thread count... and for any thread count: each batch's gradient is
-// summed in a fixed order.
+// and thread count: each batch's gradient is summed in a fixed order.
 template <class Report>
 void train_parameters(std::vector<float>* params, const TrainingSet& train,
                       const TrainingSet& held_out, const TrainOptions& o, Report&& report);

@@ -14,7 +14,16 @@ bool load_hash_keys(const char* path) {
   }
   unsigned char bytes[KEY_FILE_BYTES];
   const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  const bool failed = std::ferror(file) != 0;
+  const int read_errno = errno;
+  const bool longer = got == sizeof bytes && std::fgetc(file) != EOF;
   std::fclose(file);
+  if (failed) {
+    std::fprintf(stderr, "cannot read key file %s: %s\n", path, std::strerror(read_errno));
+    return false;
+  }
+  if (longer)
+    std::fprintf(stderr, "key file %s is longer than %d bytes; the rest is ignored\n", path, KEY_FILE_BYTES);
   if (got != sizeof bytes) {
     std::fprintf(stderr, "key file %s is too short: %zu of %d bytes\n", path, got, KEY_FILE_BYTES);
     return false;

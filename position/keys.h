@@ -27,8 +27,9 @@ inline uint64_t splitmix64(uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-// Reads the 3040 little-endian keys of `path` into zobrist_keys. On a missing
-// or short file prints the reason on stderr, leaves the table unchanged and
+// Reads the 3040 little-endian keys of `path` into zobrist_keys (a longer file is
+// used with a note on stderr). On a missing, unreadable or short file prints the
+// reason on stderr, leaves the table unchanged and
 // returns false; the caller must not go on with the old (possibly zero) table.
 bool load_hash_keys(const char* path = "./hashv.bin");
 

@@ -35,7 +35,7 @@ lines starting with # are skipped. Each opening is played twice with colours swa
 game 2k and 2k+1 (counting from 0) use opening k modulo the number of openings, engine 1
 black in the even game. Without a file every game starts from the start position.
 
-Referee: every move is checked with `muravo-tools perft 1 --all-forms`; a side left
+Referee: every move is checked with `muravo-tools referee` (all legal forms); a side left
 without a legal move loses (mate); "resign" loses; "win" (declaration) is counted as a
 claimed win, unverified; the fourth occurrence of a position is a draw, unless one side
 gave check with every move since its first occurrence (that side loses); --max-plies
@@ -261,9 +261,10 @@ def make_openings(lines, plies, count):
     return out
 
 
-def schedule(games, n_openings):
-    """(game number from 1, opening index, engine 1 plays black) for each game."""
-    return [(g + 1, (g // 2) % n_openings, g % 2 == 0) for g in range(games)]
+def schedule(games, n_openings, first=1):
+    """(game number from 1, opening index, engine 1 plays black) for each game, from game
+    `first` of the schedule on (to go on with a match that was cut short)."""
+    return [(g + 1, (g // 2) % n_openings, g % 2 == 0) for g in range(first - 1, first - 1 + games)]
 
 
 # ---------------------------------------------------------------- board (repetition, check)
@@ -663,7 +664,7 @@ def shadow_dir(workdir, root, worker):
 
 
 def run_match(args, configs, openings):
-    entries = schedule(args.games, len(openings))
+    entries = schedule(args.games, len(openings), args.first_game)
     todo = queue.Queue()
     for entry in entries:
         todo.put(entry)
@@ -728,6 +729,8 @@ def main(argv=None):
     parser.add_argument("--stop-grace", type=float, default=5,
                         help="seconds an engine out of time gets to answer \"stop\"")
     parser.add_argument("--concurrency", type=int, default=1, help="games played at once")
+    parser.add_argument("--first-game", type=int, default=1,
+                        help="start at this game of the schedule (to go on with a match cut short)")
     parser.add_argument("--tools", default="build/muravo-tools", help="muravo-tools (move legality)")
     parser.add_argument("--pgn-like", help="file for every game, one a line")
     parser.add_argument("--log-dir", help="directory for the engines' error output")
@@ -757,14 +760,14 @@ def main(argv=None):
         parser.error(str(e))
     if configs[0].name == configs[1].name:
         configs[1].name += "-2"
-    if args.games < 1 or args.concurrency < 1:
-        parser.error("--games and --concurrency must be at least 1")
+    if args.games < 1 or args.concurrency < 1 or args.first_game < 1:
+        parser.error("--games, --concurrency and --first-game must be at least 1")
     args.tools = os.path.abspath(args.tools)
     for config in configs:
         config.command = resolve_command(config.command)
         if config.workdir and not os.path.isdir(config.workdir):
             parser.error(f"engine {config.name}: no directory {config.workdir}")
-    used = sorted({entry[1] for entry in schedule(args.games, len(openings))})
+    used = sorted({entry[1] for entry in schedule(args.games, len(openings), args.first_game)})
     for i in used:
         if check_moves(args.tools, openings[i].moves, openings[i].sfen) is None:
             parser.error(f"opening {i} is not legal: {openings[i].text()}")

@@ -2,8 +2,8 @@
 """Plays games between muravo and Fairy-Stockfish over USI.
 
 Every move of both sides is checked with the project's own legality code
-(`muravo-tools perft 1 --all-forms MOVES...`, which exits 2 on an illegal move;
---all-forms admits the legal non-promoting moves the engine never plays). Prints each
+(`muravo-tools referee`, which admits the legal non-promoting moves the engine never
+plays). Prints each
 game and a summary of wins, losses, draws, illegal moves, crashes and time-outs;
 exits 1 when any illegal move, crash or time-out happened.
 
@@ -17,12 +17,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from usi_client import EngineFailure, UsiProcess, check_moves, find_program, prepare_workdir  # noqa: E402
-
-
-def legal(tools, work, moves):
-    """True when every move is legal in turn from the start position."""
-    return check_moves(tools, moves) is not None
+from usi_client import (EngineFailure, UsiProcess, find_program, check_moves, prepare_workdir,  # noqa: E402
+                        start_fairy_stockfish)
 
 
 def play_game(number, muravo, fairy, muravo_black, args, work):
@@ -44,7 +40,7 @@ def play_game(number, muravo, fairy, muravo_black, args, work):
             return ("loss" if mover_is_muravo else "win"), f"{mover.name} resigned", moves
         if word == "win":
             return ("win" if mover_is_muravo else "loss"), f"{mover.name} declared a win", moves
-        if not legal(args.tools, work, moves + [word]):
+        if not check_moves(args.tools, moves + [word]) is not None:
             raise IllegalMove(mover.name, word, moves)
         moves.append(word)
     return "draw", f"{args.max_plies} plies", moves
@@ -86,15 +82,7 @@ def main():
                     muravo.send("usi")
                     muravo.expect("usiok", timeout=args.move_timeout)
                 if fairy is None:
-                    fairy = UsiProcess([fairy_path], cwd=work, name="fairy-stockfish")
-                    fairy.send("usi")
-                    options = []
-                    fairy.expect("usiok", timeout=args.move_timeout, seen=options)
-                    if any("name UCI_Variant" in o for o in options):
-                        fairy.send("setoption name UCI_Variant value shogi")
-                    fairy.send("setoption name Threads value 1")
-                    fairy.send("isready")
-                    fairy.expect("readyok", timeout=args.move_timeout)
+                    fairy = start_fairy_stockfish(fairy_path, args.move_timeout)
                 muravo_black = number % 2 == 1
                 result, reason, moves = play_game(number, muravo, fairy, muravo_black, args, work)
                 tally[result] += 1

@@ -15,5 +15,7 @@ if [ ! -f run/fv.bin ] || ! cmp -s data/learned-weights.sha256 run/.learned-weig
 fi
 if [ -f data/book.bin ] && [ ! -f run/book.bin ]; then cp data/book.bin run/book.bin; fi
 if [ -f data/records2.csa ] && [ ! -f run/records2.csa ]; then cp data/records2.csa run/records2.csa; fi
+# The standard USI mode: the GUI's clock, pondering and options.
+[ -f run/setting.txt ] || printf 'Muravo\nUSI\n' > run/setting.txt
 cd run
 exec ../build/muravo "$@"

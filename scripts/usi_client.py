@@ -112,18 +112,33 @@ class UsiProcess:
         return values.get("VmRSS"), values.get("VmHWM")
 
 
+_referees = threading.local()  # one judge process per thread and tools path
+
+
 def check_moves(tools, moves, sfen=None):
-    """Replays moves with `muravo-tools perft 1 --all-forms` (which admits the legal
-    non-promoting forms too). Returns the number of legal replies in the final
-    position, or None when some move is illegal."""
-    command = [tools, "perft", "1", "--all-forms"] + (["--sfen", sfen] if sfen else []) + list(moves)
-    check = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if check.returncode == 2:
+    """Replays moves with a running `muravo-tools referee` (which admits the legal
+    non-promoting forms too; one process per thread, started on first use). Returns the
+    number of legal replies in the final position, or None when some move is illegal."""
+    procs = getattr(_referees, "procs", None)
+    if procs is None:
+        procs = _referees.procs = {}
+    proc = procs.get(tools)
+    if proc is None or proc.poll() is not None:
+        proc = subprocess.Popen([tools, "referee"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        procs[tools] = proc
+    request = (f"sfen {sfen} moves " if sfen else "") + " ".join(moves)
+    try:
+        proc.stdin.write(request + "\n")
+        proc.stdin.flush()
+        answer = proc.stdout.readline().split()
+    except (BrokenPipeError, OSError):
+        answer = []
+    if len(answer) == 2 and answer[0] == "legal":
+        return int(answer[1])
+    if len(answer) == 2 and answer[0] == "illegal":
         return None
-    last = check.stdout.split("\n")[-2] if check.stdout.endswith("\n") else ""
-    if check.returncode != 0 or not last.startswith("nodes "):
-        raise SystemExit(f"legality check failed to run ({check.returncode}): {check.stderr.strip()}")
-    return int(last.split()[1])
+    raise SystemExit(f"legality check failed to run: {' '.join(answer) or 'the referee ended'}")
 
 
 def prepare_workdir(tools, work, settings=None, data_cache=None):
@@ -158,3 +173,22 @@ def find_program(name, extra_dirs=("/usr/games",)):
         if os.access(path, os.X_OK):
             return path
     return None
+
+
+def start_fairy_stockfish(path, timeout, hash_mb=None, overhead_ms=None):
+    """Fairy-Stockfish in USI, playing shogi on one thread, ready for a game (overhead_ms:
+    the time it keeps back per move for a slow pipe)."""
+    fairy = UsiProcess([path], name="fairy-stockfish")
+    fairy.send("usi")
+    options = []
+    fairy.expect("usiok", timeout=timeout, seen=options)
+    if any("name UCI_Variant" in o for o in options):
+        fairy.send("setoption name UCI_Variant value shogi")
+    fairy.send("setoption name Threads value 1")
+    if hash_mb is not None:
+        fairy.send(f"setoption name USI_Hash value {hash_mb}")
+    if overhead_ms is not None:
+        fairy.send(f"setoption name Move Overhead value {overhead_ms}")
+    fairy.send("isready")
+    fairy.expect("readyok", timeout=timeout)
+    return fairy

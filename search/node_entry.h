@@ -10,8 +10,12 @@
 #include "search/control.h"
 #include "search/ply_state.h"
 
-// True when the time budget is spent; sets search_abort then.
+// True when the time budget (or the node limit) is spent; sets search_abort then.
 inline bool search_time_out() {
+  if (node_limit > 0 && node_count >= node_limit) {
+    search_abort.store(1, std::memory_order_relaxed);
+    return true;
+  }
   const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
   if (elapsed > static_cast<uint32_t>(time_limit_ms.load(std::memory_order_relaxed))) {
     search_abort.store(1, std::memory_order_relaxed);
@@ -22,9 +26,10 @@ inline bool search_time_out() {
 
 inline bool search_aborted() { return search_abort.load(std::memory_order_relaxed) != 0; }
 
-// Counts a node; wraps instead of overflowing on very long searches.
-inline void count_node() {
+// Counts a node at `ply`; wraps instead of overflowing on very long searches.
+inline void count_node(int32_t ply) {
   node_count = static_cast<int32_t>(static_cast<uint32_t>(node_count) + 1u);
+  if (ply > selective_depth) selective_depth = ply;
 }
 
 // Evaluation of the root position for `side` at `ply` (x 32), from the

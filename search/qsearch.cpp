@@ -28,7 +28,7 @@ int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdep
   if (std::abs(pos.board[pos.king_square[side]]) != OU) return KING_LOST_SCORE;
   // 3. Static evaluation.
   const int32_t e = evaluate_at_ply(side, ply);
-  count_node();
+  count_node(ply);
   const int32_t stand = e / 32;
   // 4. Depth limit.
   if (ply > QSEARCH_MAX_PLY) return stand;

@@ -8,6 +8,7 @@
 #include "search/ply_state.h"
 #include "search/root_moves.h"
 #include "search/scores.h"
+#include "search/standard_info.h"
 
 int32_t root_score = -INFINITE_SCORE;
 Move root_best_move;
@@ -22,10 +23,12 @@ void report_root_move(const Move& m, int32_t v) {
   // 2.
   root_score = v;
   root_best_move = pv_table[0][0];
-  // 3. One output line: "info depth ... nodes N info string LINE".
-  if (info_output) {
-    std::printf("info depth %d score cp %d nodes %d ", iteration_depth, v, node_count);
-    std::printf("info string %s\n", line);
+  // 3. One output line: "info depth ... nodes N info string LINE", written in
+  // one call so that no other thread's output can split it.
+  if (info_output && report_style == REPORT_STANDARD) {
+    print_standard_info(iteration_depth, v, pv_table[0]);
+  } else if (info_output) {
+    std::printf("info depth %d score cp %d nodes %d info string %s\n", iteration_depth, v, node_count, line);
   }
   // 4.
   if (iteration_depth >= STATISTICS_DEPTH) record_root_candidate(m);

@@ -14,12 +14,12 @@
 #include "search/root_report.h"
 #include "search/scores.h"
 #include "search/search.h"
+#include "search/standard_info.h"
 #include "search/tt.h"
 
 int32_t first_search_flag = 1;
 
 namespace {
-constexpr int32_t FIRST_ITERATION = 12;   // 3 plies
 constexpr int32_t ITERATION_STEP = 4;
 constexpr int SHIFTED_ROWS = 16;          // rows (and slots) kept between searches
 constexpr int32_t STABILITY_MAX_DEPTH = 64;
@@ -41,6 +41,7 @@ void prepare_lines() {
     std::memmove(&pv_table[row][0], &pv_table[row][2], sizeof(Move) * SHIFTED_ROWS);
 }
 
+uint32_t elapsed_ms() { return tick_count() - static_cast<uint32_t>(search_start_tick); }
 }  // namespace
 
 bool best_move_is_stable(const Move& best) {
@@ -54,6 +55,9 @@ bool best_move_is_stable(const Move& best) {
 }
 
 void begin_root_search(int32_t time_limit) {
+  iteration_time_limit_ms = INT32_MAX;
+  node_limit = 0;
+  selective_depth = 0;
   time_limit_ms = time_limit;
   search_abort = 0;
   root_position.material = compute_material(root_position);
@@ -69,7 +73,10 @@ int32_t root_search(int side, int32_t max_depth) {
   int32_t result = -INFINITE_SCORE;
   Move best;
   // 5. Iterations.
-  for (int32_t q = FIRST_ITERATION; q <= max_depth; q += ITERATION_STEP) {
+  for (int32_t q = ROOT_FIRST_ITERATION; q <= max_depth; q += ITERATION_STEP) {
+    // An iteration that would start past its time limit could not end in time.
+    if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(iteration_time_limit_ms.load(std::memory_order_relaxed)))
+      break;
     // 5.1
     clear_killers();
     // 5.2 The previous best line is tried first.
@@ -101,12 +108,16 @@ int32_t root_search(int side, int32_t max_depth) {
   // 6. Line text: at most 32 moves, each followed by a blank.
   char line[1024];
   line_text(line, sizeof line, pv_table[0], PV_LINE_LENGTH, move_to_usi, ' ');
-  // 7. Final report and statistics line.
-  if (info_output) {
-    std::printf("info depth %d score cp %d nodes %d ", iteration_depth, result, node_count);
-    std::printf("pv %s\n", line);
-    const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
-    std::printf("time=%.3f  shash_hit=%d\n", elapsed * 0.001, shash_hit);
+  // 7. Final report and statistics line, each line in one call so that no
+  // other thread's output can split it.
+  if (info_output && report_style == REPORT_STANDARD) {
+    // After an interrupted iteration the row may hold another line than best's.
+    const Move best_alone[2] = {best, Move{}};
+    if (is_move(best))
+      print_standard_info(iteration_depth, result, same_move(best, pv_table[0][0]) ? pv_table[0] : best_alone);
+  } else if (info_output) {
+    std::printf("info depth %d score cp %d nodes %d pv %s\n", iteration_depth, result, node_count, line);
+    std::printf("time=%.3f  shash_hit=%d\n", elapsed_ms() * 0.001, shash_hit);
   }
   // 8. Game log, also when nothing is printed.
   char log_line[1100];

@@ -4,6 +4,8 @@
 
 #include "position/move.h"
 
+constexpr int32_t ROOT_FIRST_ITERATION = 12;  // quarter plies of the first iteration (3 plies)
+
 extern int32_t first_search_flag;  // 1 at program start: the first root search empties the lines
 
 // Searches the root position for `side` to move in iterations of 3, 4, 5 ...

@@ -93,7 +93,7 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   if ((in_check_flags[ply] == 0 && depth < ONE_PLY) || ply >= SEARCH_HORIZON_PLY)
     return qsearch(side, alpha, beta, ply, 0);
   // 7.
-  count_node();
+  count_node(ply);
   const uint64_t key = position_key(pos);
   // 8. Transposition table.
   Move hm1, hm2;

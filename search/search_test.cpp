@@ -55,10 +55,10 @@ class SearchTest : public ::testing::Test {
 
   static void reset_tables() {
     // Emptying the table keeps its moves, which order later searches: forget them too.
-    for (auto& table : transposition_table) {
-      for (TTEntry& e : table) {
-        e.best_move = Move{};
-        e.second_move = Move{};
+    for (TTEntry* table : tt_slots) {
+      for (uint64_t i = 0; i <= tt_mask; ++i) {
+        table[i].best_move = Move{};
+        table[i].second_move = Move{};
       }
     }
     tt_clear();

@@ -13,7 +13,7 @@ constexpr int8_t BOUND_LOWER = -1;  // the value was at or above beta
 constexpr int8_t BOUND_EXACT = 0;   // strictly between alpha and beta
 constexpr int8_t BOUND_UPPER = 1;   // at or below alpha
 
-constexpr int TT_BITS = 19;
+constexpr int TT_BITS = 19;  // the default size: 2 x 2^19 slots, 56 MB
 constexpr uint32_t TT_SLOTS = 1u << TT_BITS;
 constexpr uint64_t TT_MASK = TT_SLOTS - 1;
 
@@ -45,8 +45,19 @@ static_assert(offsetof(TTEntry, best_move) == 16);
 static_assert(offsetof(TTEntry, second_move) == 32);
 static_assert(offsetof(TTEntry, stamp) == 48);
 
-extern TTEntry transposition_table[2][TT_SLOTS];
+// The two tables (one per side to move) of tt_mask + 1 slots each; the
+// default size lives in static storage, other sizes on the heap.
+extern TTEntry* tt_slots[2];
+extern uint64_t tt_mask;
 extern int32_t shash_hit;  // cutoffs taken from the table; never reset by the search
+
+// Sets the size of both tables together to the largest power of two of slots
+// that fits `megabytes` (at least 1 MB; the default size for 56) and empties
+// them. False, keeping the current tables, when the memory cannot be had.
+bool tt_resize(int32_t megabytes);
+
+// Megabytes that tt_resize takes for the default size.
+constexpr int32_t TT_DEFAULT_MB = static_cast<int32_t>(2ull * TT_SLOTS * 56 / (1024 * 1024));
 
 // Empties every slot of both tables (key, value, stamp 0; depth -1). Bounds
 // and moves are left as they are.
@@ -64,7 +75,7 @@ void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta
 // the node has a null window. A cut counts in shash_hit.
 inline bool tt_probe(uint64_t key, int side, int32_t alpha, int32_t beta, int32_t depth, Move* hm1,
                      Move* hm2, int32_t* value) {
-  const TTEntry& e = transposition_table[side][key & TT_MASK];
+  const TTEntry& e = tt_slots[side][key & tt_mask];
   if (e.key != key) {
     hm1->from = MOVE_NONE;
     hm2->from = MOVE_NONE;

@@ -20,7 +20,7 @@ class TranspositionTable : public ::testing::Test {
   // Keys that share slot 5 of a table.
   static constexpr uint64_t KEY_A = 0x1000000000080005ull;
   static constexpr uint64_t KEY_B = 0x2000000000000005ull;
-  static const TTEntry& slot() { return transposition_table[BLACK][5]; }
+  static const TTEntry& slot() { return tt_slots[BLACK][5]; }
 
  private:
   int32_t saved_ply_ = 0;
@@ -29,7 +29,7 @@ class TranspositionTable : public ::testing::Test {
 TEST_F(TranspositionTable, ClearEmptiesKeysAndDepthButKeepsMoves) {
   tt_store(KEY_A, WHITE, 40, 0, 100, 12, board_move(56, 47));
   tt_clear();
-  const TTEntry& e = transposition_table[WHITE][5];
+  const TTEntry& e = tt_slots[WHITE][5];
   EXPECT_EQ(e.key, 0u);
   EXPECT_EQ(e.value, 0);
   EXPECT_EQ(e.stamp, 0);
@@ -188,14 +188,14 @@ TEST_F(TranspositionTable, SeededLineCutsEveryNullWindowNodeOnIt) {
   tt_seed_line(BLACK, start, line);
 
   Position p = start;
-  const TTEntry& e0 = transposition_table[BLACK][position_key(p) & TT_MASK];
+  const TTEntry& e0 = tt_slots[BLACK][position_key(p) & tt_mask];
   EXPECT_EQ(e0.key, position_key(p));
   EXPECT_EQ(e0.depth, 8);
   EXPECT_EQ(e0.bound, BOUND_UPPER);
   EXPECT_EQ(e0.value, -INFINITE_SCORE);
   EXPECT_TRUE(same_move(e0.best_move, line[0]));
   make_move(BLACK, p, line[0]);
-  const TTEntry& e1 = transposition_table[WHITE][position_key(p) & TT_MASK];
+  const TTEntry& e1 = tt_slots[WHITE][position_key(p) & tt_mask];
   EXPECT_EQ(e1.key, position_key(p));
   EXPECT_EQ(e1.depth, 4);
   EXPECT_TRUE(same_move(e1.best_move, line[1]));
@@ -213,7 +213,64 @@ TEST_F(TranspositionTable, SeededLineCutsEveryNullWindowNodeOnIt) {
   line[2] = board_move(20, 29);
   line[3].from = MOVE_NONE;
   tt_seed_line(BLACK, start, line);
-  EXPECT_EQ(transposition_table[BLACK][position_key(start) & TT_MASK].depth, 12);
-  EXPECT_NE(transposition_table[WHITE][position_key(p) & TT_MASK].key, position_key(p));
+  EXPECT_EQ(tt_slots[BLACK][position_key(start) & tt_mask].depth, 12);
+  EXPECT_NE(tt_slots[WHITE][position_key(p) & tt_mask].key, position_key(p));
+}
+}  // namespace
+
+namespace {
+// USI_Hash: sizes in powers of two of slots, the default size back in its static
+// tables, and a resized table that stores and finds like the default one.
+TEST(TranspositionTableSize, ResizeKeepsTheRulesAndTheDefault) {
+  struct Case {
+    int32_t megabytes;
+    uint64_t slots;
+  };
+  const Case cases[] = {
+      {1, 1u << 13},  // 2 x 8192 x 56 bytes = 0.875 MB
+      {0, 1u << 13},  // below 1 MB: 1 MB
+      {16, 1u << 17},
+      {TT_DEFAULT_MB, TT_SLOTS},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tt_resize(c.megabytes)) << c.megabytes;
+    EXPECT_EQ(tt_mask + 1, c.slots) << c.megabytes;
+    const uint64_t key = 0x123456789ABCDEFull;
+    tt_store(key, WHITE, 77, 0, 50, 12, board_move(56, 47));  // a lower bound
+    Move hm1, hm2;
+    int32_t value = 0;
+    EXPECT_TRUE(tt_probe(key, WHITE, 76, 77, 8, &hm1, &hm2, &value)) << c.megabytes;
+    EXPECT_EQ(value, 77);
+    EXPECT_TRUE(same_move(hm1, board_move(56, 47)));
+    EXPECT_FALSE(tt_probe(key, BLACK, 76, 77, 8, &hm1, &hm2, &value));
+  }
+  EXPECT_EQ(TT_DEFAULT_MB, 56);
+  tt_clear();
+}
+
+// A clear empties every slot stored to since the last one: after a resize, and
+// when more slots were stored than its list of written slots holds.
+TEST(TranspositionTableSize, ClearEmptiesEveryStoredSlotAcrossResizesAndLongSearches) {
+  struct Case {
+    int32_t megabytes;
+    uint64_t stores;  // distinct slots of the white table
+  };
+  const Case cases[] = {
+      {1, 100},
+      {2 * TT_DEFAULT_MB, 2 * uint64_t{TT_SLOTS}},  // with the black one, past the list's capacity
+      {TT_DEFAULT_MB, uint64_t{TT_SLOTS}},  // every white slot, then the list holds again
+      {TT_DEFAULT_MB, 1000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tt_resize(c.megabytes)) << c.megabytes;
+    for (uint64_t i = 0; i < c.stores; ++i)
+      tt_store((i << 32) | i, WHITE, 5, 0, 50, 4, board_move(56, 47));
+    tt_store(3, BLACK, 5, 0, 50, 4, board_move(56, 47));
+    tt_clear();
+    uint64_t kept = 0;
+    for (const TTEntry* table : tt_slots)
+      for (uint64_t i = 0; i <= tt_mask; ++i) kept += table[i].key != 0 || table[i].depth != -1;
+    EXPECT_EQ(kept, 0u) << c.megabytes << " MB, " << c.stores << " stores";
+  }
 }
 }  // namespace

@@ -26,7 +26,7 @@ int tool_book_dump(int argc, char** argv) {
   init_geometry();
   if (!use_keys(keys)) return 1;
   if (!load_book_file(argv[1])) {
-    std::fprintf(stderr, "%s: cannot open\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot read the book\n", argv[1]);
     return 1;
   }
   // 1. The position after the moves.

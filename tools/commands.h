@@ -11,3 +11,5 @@ int tool_make_book(int argc, char** argv);
 int tool_book_dump(int argc, char** argv);
 int tool_learn(int argc, char** argv);
 int tool_expand_weights(int argc, char** argv);
+int tool_mate(int argc, char** argv);
+int tool_referee(int argc, char** argv);

@@ -20,6 +20,7 @@ int tool_csa_to_records(int argc, char** argv) {
   std::vector<GameRecord> games;
   for (int i = 2; i < argc; ++i)
     if (!read_game_file(argv[i], &games)) return 1;
+  if (!any_games(games, argv[1])) return 1;
   // 2. Two lines per game: the move count and the result (1 BLACK won, -1 WHITE won,
   //    0 otherwise), then the moves as six-character tokens.
   std::FILE* out = std::fopen(argv[1], "wb");

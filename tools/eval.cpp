@@ -96,7 +96,7 @@ int tool_eval(int argc, char** argv) {
       std::fprintf(stderr, "eval: move %d '%s' is not a USI move\n", ply, word.c_str());
       return 2;
     }
-    if (!is_legal_move(side, p, m)) {
+    if (!is_legal_by_rules(side, p, m)) {
       std::fprintf(stderr, "eval: move %d '%s' is not legal here\n", ply, word.c_str());
       return 2;
     }

@@ -22,6 +22,10 @@ TEST(EvalToolSlow, PrintsTheTermsAndRejectsBadInput) {
   EXPECT_EQ(r.out,
             "side_to_move white\nmaterial 1396\npositional 0\nking_area 0\nevaluation -44672\n");
 
+  // The same capture without promotion, which the generators leave out: legal.
+  r = run_tools(dir, "eval " + data + "7g7f 3c3d 8h2b 3a2b");
+  EXPECT_EQ(r.status, 0) << r.err;
+
   r = run_tools(dir, "eval " + data + "7g7f 3c3x");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("'3c3x'"), std::string::npos) << r.err;

@@ -5,22 +5,20 @@
 
 #include "bench/csa_game.h"
 #include "bench/usi_games.h"
+#include "files/whole_file.h"
 #include "position/keys.h"
 
 bool read_text_file(const char* path, std::string* text) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "%s: cannot open\n", path);
-    return false;
-  }
-  text->clear();
-  char chunk[1 << 16];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text->append(chunk, got);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  if (!ok) std::fprintf(stderr, "%s: read error\n", path);
-  return ok;
+  std::string error;
+  if (read_whole_file(path, text, &error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
+}
+
+bool any_games(const std::vector<GameRecord>& games, const char* out) {
+  if (!games.empty()) return true;
+  std::fprintf(stderr, "no game read; %s left as it is\n", out);
+  return false;
 }
 
 bool read_game_file(const char* path, std::vector<GameRecord>* games) {

@@ -14,6 +14,10 @@ bool read_text_file(const char* path, std::string* text);
 // file cannot be read.
 bool read_game_file(const char* path, std::vector<GameRecord>* games);
 
+// True when `games` holds a game; otherwise says on stderr that no game was read and
+// that `out` is left as it is, so that a tool never replaces a file with an empty one.
+bool any_games(const std::vector<GameRecord>& games, const char* out);
+
 // Fills the key table from the key file `path`, or from DEFAULT_KEY_SEED (the keys of the
 // default hashv.bin) when `path` is null. False, with a message on stderr, on failure.
 bool use_keys(const char* path);

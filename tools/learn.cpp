@@ -37,6 +37,13 @@ bool parse_number(const char* text, T* out) {
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
 
+// The factor group called `name`, or GROUP_COUNT.
+int group_named(std::string_view name) {
+  int group = 0;
+  while (group < GROUP_COUNT && name != factor_group_name(group)) ++group;
+  return group;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -81,13 +88,11 @@ int tool_learn(int argc, char** argv) {
       ok = parse_number(value, &c) && c >= 0;
       for (int g = 0; g < GROUP_PIECE_VALUE; ++g) o.l2[g] = c;
     } else if (a == "--off") {
-      int group = 0;
-      while (group < GROUP_COUNT && std::string_view(value) != factor_group_name(group)) ++group;
+      const int group = group_named(value);
       ok = group < GROUP_COUNT;
       if (ok) o.frozen[group] = true;
     } else if (a.starts_with("--l2-")) {
-      int group = 0;
-      while (group < GROUP_COUNT && a.substr(5) != factor_group_name(group)) ++group;
+      const int group = group_named(a.substr(5));
       ok = group < GROUP_COUNT && parse_number(value, &o.l2[group]) && o.l2[group] >= 0;
     } else {
       std::fprintf(stderr, "learn: unknown option '%s'\n", argv[i - 1]);

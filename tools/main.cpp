@@ -20,9 +20,11 @@ const Command commands[] = {
     {"csa-to-records", tool_csa_to_records, "csa-to-records OUT FILE ..."},
     {"make-book", tool_make_book, "make-book OUT [--keys FILE] [--min-count N] FILE ..."},
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
+    {"referee", tool_referee, "referee [--keys FILE]  (reads '[sfen SFEN] MOVE ...' lines, answers each)"},
     {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
     {"expand-weights", tool_expand_weights,
      "expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]"},
+    {"mate", tool_mate, "mate [--nodes N] [--ms MS] [--hash MB] [--keys FILE] (--sfen SFEN | --file FILE | MOVE ...)"},
 };
 
 int usage() {

@@ -44,6 +44,7 @@ int tool_make_book(int argc, char** argv) {
   std::vector<GameRecord> games;
   for (const char* f : files)
     if (!read_game_file(f, &games)) return 1;
+  if (!any_games(games, out)) return 1;
   // 2. Entries for the positions up to the book's last ply, keyed with the chosen keys.
   std::vector<BookEntry> entries[2];
   build_book_entries(games, options, entries);

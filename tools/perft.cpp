@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "movegen/geometry.h"
+#include "movegen/legal.h"
 #include "movegen/perft_check.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
@@ -79,17 +80,11 @@ int tool_perft(int argc, char** argv) {
     set_start_position(p);
   }
   std::string path;
-  static Move legal[2 * MAX_MOVES];
   for (const char* word : words) {
+    // Every legal move may be played on the way, as "position" accepts it,
+    // whichever moves the count includes.
     Move m;
-    bool ok = decode_usi_move(word, side, p, &m);
-    if (ok) {
-      // Moves the count includes are the ones that may be played on the way.
-      const int n = perft_moves(side, p, legal, which);
-      ok = false;
-      for (int i = 0; i < n && !ok; ++i) ok = same_move(legal[i], m);
-    }
-    if (!ok) {
+    if (!decode_usi_move(word, side, p, &m) || !is_legal_by_rules(side, p, m)) {
       std::fprintf(stderr, "perft: '%s' is not a legal move in this position\n", word);
       return 2;
     }

@@ -63,9 +63,11 @@ TEST_F(PerftTool, RefusesBadArgumentsAndMoves) {
   EXPECT_EQ(run("2 7g7f 7g7f"), 2);
   EXPECT_NE(err_.find("'7g7f'"), std::string::npos) << err_;
   EXPECT_EQ(out_, "");
-  EXPECT_EQ(run("2 7g7f 3c3d 8h2b"), 2);  // the bishop must promote there
-  EXPECT_NE(err_.find("'8h2b'"), std::string::npos) << err_;
+  // A legal move the generators leave out is played on the way in either count.
+  EXPECT_EQ(run("2 7g7f 3c3d 8h2b"), 0) << err_;
   EXPECT_EQ(run("2 --all-forms 7g7f 3c3d 8h2b"), 0) << err_;
+  EXPECT_EQ(run("2 7g7f 3c3d 8h2b 3a2b 2b3a"), 2);  // the captured bishop is gone
+  EXPECT_NE(err_.find("'2b3a'"), std::string::npos) << err_;
   EXPECT_EQ(run("2 7g7f zz"), 2);
   EXPECT_NE(err_.find("'zz'"), std::string::npos) << err_;
 }

@@ -82,7 +82,7 @@ int tool_search(int argc, char** argv) {
     const int side = game_ply % 2;
     Move m;
     if (!decode_usi_move(argv[i], side, root_position, &m) ||
-        !is_legal_move(side, root_position, m)) {
+        !is_legal_by_rules(side, root_position, m)) {
       std::fprintf(stderr, "search: '%s' is not a legal move here (move %d)\n", argv[i],
                    i - first_move + 1);
       return 2;

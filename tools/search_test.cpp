@@ -78,6 +78,9 @@ TEST(SearchTool, RefusesBadWordsNamingThem) {
     EXPECT_NE(r.err.find(c.named), std::string::npos) << c.arguments << ": " << r.err;
   }
   EXPECT_EQ(run_tools(dir, "search").status, 2);
+  // A legal move the generators leave out (the unpromoted bishop exchange) is no bad word.
+  const ToolRun unpromoted = run_tools(dir, "search 3 --quiet 7g7f 3c3d 8h2b 3a2b");
+  EXPECT_EQ(unpromoted.status, 0) << unpromoted.err;
   EXPECT_NE(run_tools(dir, "search 3 --fv \"" + dir.file("missing.bin") + "\"").status, 0);
 }
 }  // namespace

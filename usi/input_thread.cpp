@@ -7,31 +7,17 @@
 #include <system_error>
 #include <thread>
 
-#include "usi/end_process.h"
+#include "search/clock.h"
 
 namespace {
 std::mutex input_lock;
-std::condition_variable line_queued;  // signalled by the input thread
-std::condition_variable line_taken;   // signalled by read_line
-std::deque<std::string> input_queue;
-
-// What the main thread is doing, for "quit": it ends the process only once every
-// earlier line has been answered, except that a running search is not waited for.
-enum class MainState { WAITING, HANDLING, SEARCHING };
-MainState main_state = MainState::HANDLING;
-
-void set_main_state(MainState state) {
-  {
-    std::lock_guard<std::mutex> lock(input_lock);
-    main_state = state;
-  }
-  line_taken.notify_one();
-}
+std::condition_variable line_queued;
+std::deque<InputLine> input_queue;
 
 void queue_line(const std::string& line) {
   {
     std::lock_guard<std::mutex> lock(input_lock);
-    input_queue.push_back(line);
+    input_queue.push_back({line, tick_count()});
   }
   line_queued.notify_one();
 }
@@ -47,23 +33,14 @@ bool read_console_line(std::string& line) {
   return true;
 }
 
-// Waits until the main thread has taken every queued line, then ends the process.
-[[noreturn]] void quit_when_drained() {
-  {
-    std::unique_lock<std::mutex> lock(input_lock);
-    line_taken.wait(lock, [] { return input_queue.empty() && main_state != MainState::HANDLING; });
-  }
-  end_process(0);
-}
-
 void input_thread() {
   std::string line;
   while (read_console_line(line)) {
-    if (line.starts_with("quit")) quit_when_drained();
     queue_line(line);
+    if (line.starts_with("quit")) return;
   }
   // The front end closed the pipe without "quit": leave as "quit" does.
-  quit_when_drained();
+  queue_line("quit");
 }
 }  // namespace
 
@@ -83,17 +60,10 @@ bool start_input_thread() {
   return true;
 }
 
-std::string read_line() {
-  set_main_state(MainState::WAITING);
-  std::string line;
-  {
-    std::unique_lock<std::mutex> lock(input_lock);
-    line_queued.wait(lock, [] { return !input_queue.empty(); });
-    line = std::move(input_queue.front());
-    input_queue.pop_front();
-    main_state = MainState::HANDLING;
-  }
+InputLine read_line() {
+  std::unique_lock<std::mutex> lock(input_lock);
+  line_queued.wait(lock, [] { return !input_queue.empty(); });
+  InputLine line = std::move(input_queue.front());
+  input_queue.pop_front();
   return line;
 }
-
-void searching() { set_main_state(MainState::SEARCHING); }

@@ -1,5 +1,6 @@
 #include "usi/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@ constexpr TimeDefaults DEFAULTS{.test_depth = 15,
 
 char engine_name[256] = "Muravo";
 int32_t test_mode = 0;
+int32_t usi_mode = 0;
+int32_t usi_margin_ms = DEFAULT_USI_MARGIN_MS;
 int16_t test_depth = DEFAULTS.test_depth;
 int16_t test_time_ms = DEFAULTS.test_time_ms;
 int16_t wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
@@ -64,6 +67,8 @@ bool read_text_line(std::FILE* f, char* out, int size) {
 
 void parse_mode_line(const char* mode_line) {
   test_mode = 0;
+  usi_mode = 0;
+  usi_margin_ms = DEFAULT_USI_MARGIN_MS;
   test_depth = DEFAULTS.test_depth;
   test_time_ms = DEFAULTS.test_time_ms;
   wcs_minutes_1 = DEFAULTS.wcs_minutes_1, wcs_time_1 = DEFAULTS.wcs_time_1;
@@ -76,6 +81,12 @@ void parse_mode_line(const char* mode_line) {
       test_mode = 1;
       int16_t* targets[] = {&test_depth, &test_time_ms};
       if (length > 5) read_numbers(mode_line + 5, targets, 2);
+    } else if (std::strncmp(mode_line, "USI", 3) == 0 && (length == 3 || mode_line[3] == ' ')) {
+      usi_mode = 1;
+      int16_t margin = DEFAULT_USI_MARGIN_MS;
+      int16_t* targets[] = {&margin};
+      read_numbers(mode_line + 3, targets, 1);
+      usi_margin_ms = margin < 0 ? 0 : margin;
     } else if (std::strncmp(mode_line, "WCS", 3) == 0) {
       int16_t* targets[] = {&wcs_minutes_1, &wcs_time_1, &wcs_minutes_2, &wcs_time_2,
                             &wcs_minutes_3, &wcs_time_3, nullptr, &wcs_time_4};
@@ -89,7 +100,16 @@ bool read_settings(const char* path) {
   std::FILE* f = std::fopen(path, "r");
   if (f == nullptr) return false;
   char line[256];
-  if (!read_text_line(f, line, sizeof line)) std::snprintf(line, sizeof line, "%s", DEFAULT_ENGINE_NAME);
+  if (!read_text_line(f, line, sizeof line)) {
+    if (std::ferror(f)) {
+      std::fprintf(stderr, "muravo: cannot read %s: %s; default name and time control kept\n", path,
+                   std::strerror(errno));
+      std::fclose(f);
+      return false;
+    }
+    std::fprintf(stderr, "muravo: %s is empty; default name and time control\n", path);
+    std::snprintf(line, sizeof line, "%s", DEFAULT_ENGINE_NAME);
+  }
   std::snprintf(engine_name, sizeof engine_name, "%s", line);
   parse_mode_line(read_text_line(f, line, sizeof line) ? line : nullptr);
   std::fclose(f);

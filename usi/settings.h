@@ -3,7 +3,9 @@
 // Line 1: the name reported in "id name" and "id author".
 // Line 2: "TEST <depth> <time_ms>" (fixed depth and time per move) or
 //         "WCS <m1> <t1> <m2> <t2> <m3> <t3> <unused> <t4>" (time per move by
-//         minutes already used); anything else means WCS with the defaults.
+//         minutes already used), "USI [<margin_ms>]" (the standard USI mode: the
+//         clock of "go", USI options, GUI pondering); anything else means WCS
+//         with the defaults.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +13,9 @@ constexpr const char* DEFAULT_ENGINE_NAME = "Muravo";
 
 extern char engine_name[256];
 extern int32_t test_mode;  // 1: TEST line, fixed depth and time
+extern int32_t usi_mode;   // 1: USI line, the standard USI mode
+extern int32_t usi_margin_ms;  // the standard mode keeps this far inside the clock
+constexpr int32_t DEFAULT_USI_MARGIN_MS = 100;
 extern int16_t test_depth;
 extern int16_t test_time_ms;
 extern int16_t wcs_minutes_1, wcs_time_1;
@@ -24,5 +29,6 @@ extern int16_t wcs_time_4;
 void parse_mode_line(const char* mode_line);
 
 // Reads ./setting.txt (or `path`): line 1 into engine_name, line 2 through
-// parse_mode_line. Returns false, changing nothing, when the file cannot be opened.
+// parse_mode_line. Returns false, changing nothing, when the file cannot be opened
+// or read (a read error, such as a directory, is reported on stderr; so is an empty file).
 bool read_settings(const char* path = "./setting.txt");

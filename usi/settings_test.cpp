@@ -52,6 +52,37 @@ TEST(Settings, ModeLines) {
   EXPECT_EQ(current(), DEFAULTS);
 }
 
+// The standard USI mode: "USI" with an optional margin; the time settings keep
+// their defaults, and any other mode line leaves the mode.
+TEST(Settings, UsiModeLines) {
+  struct Case {
+    const char* line;
+    int usi_mode, margin;
+  };
+  const Case cases[] = {
+      {"USI", 1, DEFAULT_USI_MARGIN_MS},
+      {"USI 250", 1, 250},
+      {"USI 0", 1, 0},
+      {"USI -5", 1, 0},
+      {"USI abc", 1, DEFAULT_USI_MARGIN_MS},
+      {"USI 99999", 1, DEFAULT_USI_MARGIN_MS},  // beyond int16
+      {"USIX 250", 0, DEFAULT_USI_MARGIN_MS},
+      {"usi", 0, DEFAULT_USI_MARGIN_MS},
+      {"TEST 6 900", 0, DEFAULT_USI_MARGIN_MS},
+  };
+  for (const Case& c : cases) {
+    parse_mode_line("USI 7");  // dirty state
+    parse_mode_line(c.line);
+    EXPECT_EQ(usi_mode, c.usi_mode) << c.line;
+    EXPECT_EQ(usi_margin_ms, c.margin) << c.line;
+    if (c.usi_mode) {
+      EXPECT_EQ(current(), DEFAULTS) << c.line;
+    }
+  }
+  parse_mode_line(nullptr);
+  EXPECT_EQ(usi_mode, 0);
+}
+
 class SettingsFile : public ::testing::Test {
  protected:
   TempDir dir;

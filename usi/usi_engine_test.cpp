@@ -2,6 +2,7 @@
 // quitting, bad "position" lines and the logs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -95,9 +96,9 @@ TEST(UsiIdle, PrefixAndBeginsWithRules) {
       {"isreadyx", {}},
       {"usinewgamex", {}},
       {"setoption name USI_Hash value 256", {}},
-      {"position startpos", {}},
-      {"go", {}},
       {"gameover", {}},
+      {"stop", {}},
+      {"ponderhit", {}},
   };
   EngineDirectory dir;
   EngineProcess engine(dir.path());
@@ -127,21 +128,72 @@ TEST(UsiIdle, LeadingPartOfUsinewgameStartsAGame) {
   quit(engine);
 }
 
-// In a game: ignored lines give no reply; "gameover" returns to Idle.
-TEST(UsiInGame, IgnoredLinesAndGameover) {
+// A front end that never sends "usinewgame": "position" or "go" starts the game.
+TEST(UsiIdle, PositionOrGoStartsAGame) {
   EngineDirectory dir({.settings = FAST_SETTINGS});
   EngineProcess engine(dir.path());
-  begin_game(engine);
-  for (const char* line : {"isready", "usi", "usinewgame", "go ponder", "stop", "ponderhit", "setoption x"})
-    engine.send(line);
-  engine.send("go mate 1000");
-  EXPECT_EQ(engine.read_line(), std::optional<std::string>("checkmate notimplemented"));
+  engine.send("usi");
+  ASSERT_TRUE(engine.read_until("usiok"));
   engine.send("position startpos");
   engine.send("go");
   EXPECT_EQ(engine.read_line(), std::optional<std::string>("bestmove 7g7f"));
-  engine.send("gameover win");
-  engine.send("isready");
+  engine.send("gameover lose");
+  engine.send("go");  // the new game's start position
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("bestmove 7g7f"));
+  quit(engine);
+}
+
+// In a game: the tournament modes' "go ponder", "stop", "ponderhit" and options
+// give no reply; "isready" is answered, "usi" and "usinewgame" end the game.
+TEST(UsiInGame, IgnoredLinesIsreadyUsiAndUsinewgame) {
+  EngineDirectory dir({.settings = FAST_SETTINGS});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  for (const char* line : {"go ponder", "stop", "ponderhit", "setoption x", "isready"}) engine.send(line);
   EXPECT_EQ(engine.read_line(), std::optional<std::string>("readyok"));
+  engine.send("go mate 1000");
+  // No check at all from the start position: the answer comes at once.
+  EXPECT_EQ(engine.read_until("checkmate"), std::optional<std::string>("checkmate nomate"));
+  // A new game without "gameover": the position is the start position again.
+  engine.send("position startpos moves 7g7f 3c3d");
+  engine.send("usinewgame");
+  engine.send("go");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("bestmove 7g7f"));
+  // "usi" in a game: the handshake, and Idle again (where "is" is "isready").
+  engine.send("usi");
+  for (const char* want : {"id name Tester", "id author Tester", "usiok"})
+    EXPECT_EQ(engine.read_line(), std::optional<std::string>(want));
+  engine.send("is");
+  EXPECT_EQ(engine.read_line(), std::optional<std::string>("readyok"));
+  quit(engine);
+}
+
+// A search of the tournament modes: "isready" is answered at once and the search
+// goes on; "stop" ends it with its answer; "gameover" ends it without one.
+TEST(UsiInGame, IsreadyStopAndGameoverDuringASearch) {
+  EngineDirectory dir({.settings = "Tester\nTEST 30 20000\n"});
+  EngineProcess engine(dir.path());
+  begin_game(engine);
+  engine.send("position startpos moves 7g7f");
+  engine.send("go");
+  engine.send("isready");
+  std::vector<std::string> before;
+  ASSERT_TRUE(engine.read_until("readyok", &before));
+  for (const std::string& l : before) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+  engine.send("stop");
+  const auto stopped = std::chrono::steady_clock::now();
+  std::optional<std::string> best = engine.read_until("bestmove ");
+  ASSERT_TRUE(best);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));  // not the 20 s budget
+  EXPECT_EQ(perft_check({"7g7f", best->substr(9)}), 0) << *best;
+
+  engine.send("position startpos moves 7g7f 3c3d");
+  engine.send("go");
+  engine.send("gameover draw");
+  engine.send("isready");
+  std::vector<std::string> after;
+  ASSERT_TRUE(engine.read_until("readyok", &after));
+  for (const std::string& l : after) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
   quit(engine);
 }
 
@@ -201,18 +253,75 @@ TEST_F(PonderingGame, GameoverStopsPondering) {
   quit(engine);
 }
 
-TEST_F(PonderingGame, PositionWithSfenStopsPonderingAndKeepsTheGame) {
-  engine.send("position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+// "position sfen" stops pondering and sets up its position; a bad one is
+// reported and the position stays as it was.
+TEST_F(PonderingGame, PositionWithSfen) {
+  const std::string handicap = "lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1";
+  engine.send("position sfen " + handicap + " moves 5a4b 7g7f");
   engine.send("go");
-  // The root position still holds 7g7f and the engine's reply: BLACK to move.
   std::string next = read_bestmove(engine);
-  EXPECT_EQ(perft_check({"7g7f", reply, next}), 0) << next;
+  EXPECT_EQ(perft_check({"5a4b", "7g7f", next}, handicap), 0) << next;
+
+  // The start position by SFEN, with a move: the book or a search, never 7g7f again.
+  engine.send("position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1 moves 7g7f");
+  engine.send("go");
+  next = read_bestmove(engine);
+  std::vector<std::string> played{"7g7f", next};
+  EXPECT_EQ(perft_check(played), 0) << next;
+
+  // The tournament modes play their searched move on the root position, so each
+  // answer follows the one before.
+  for (const char* bad : {"position sfen lnsgkgsnl/9/ppppppppp w - 1",
+                          "position sfen lnsg1gsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
+                          "position sfen 4k4/9/9/9/9/9/9/4r4/4K4 w - 1",  // BLACK, not to move, in check
+                          "position sfen " "lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL x - 1"}) {
+    engine.send(bad);
+    engine.send("go");
+    std::vector<std::string> before;
+    std::optional<std::string> best = engine.read_until("bestmove ", &before);
+    ASSERT_TRUE(best) << bad;
+    bool reported = false;
+    for (const std::string& l : before) reported = reported || l.rfind("info string position: bad sfen", 0) == 0;
+    EXPECT_TRUE(reported) << bad;
+    played.push_back(best->substr(9));
+    EXPECT_EQ(perft_check(played), 0) << bad << ": " << *best;
+  }
   quit(engine);
 }
 
 TEST_F(PonderingGame, EndOfInputWhilePonderingEndsTheProcess) {
   engine.close_input();
   expect_clean_exit(engine);
+}
+
+// TEST mode answers with a move where it used to resign: against an inaniwa
+// formation (whose penalties are not the game's balance), and at depths below
+// the first iteration.
+TEST(UsiTestMode, NoResignationOnInaniwaOrAShallowDepth) {
+  const std::string inaniwa =
+      "position startpos moves 7g7f 4a4b 2g2f 4b4a 2f2e 4a4b 6g6f 4b4a 5g5f 4a4b 3g3f 4b4a 4g4f 4a4b 1g1f 4b4a "
+      "9g9f 4a4b 8g8f 4b4a";
+  const struct {
+    const char* settings;
+    std::string position;
+  } cases[] = {
+      {"Tester\nTEST 6 1000\n", inaniwa},
+      {"Tester\nTEST 1 1000\n", "position startpos moves 7g7f 3c3d"},
+      {"Tester\nTEST 2 1000\n", "position startpos moves 7g7f 3c3d"},
+  };
+  for (const auto& c : cases) {
+    EngineDirectory dir({.settings = c.settings});
+    EngineProcess engine(dir.path());
+    begin_game(engine);
+    engine.send(c.position);
+    engine.send("go");
+    const std::string best = read_bestmove(engine);
+    std::vector<std::string> moves = words_of(c.position);
+    moves.erase(moves.begin(), moves.begin() + 3);
+    moves.push_back(best);
+    EXPECT_EQ(perft_check(moves), 0) << c.settings << best;
+    quit(engine);
+  }
 }
 
 // A bad move word ends the replay: the position keeps the moves before it, an
@@ -273,14 +382,26 @@ TEST(UsiPosition, BadMoveWordsAreReportedAndTheGameStaysSound) {
   quit(engine);
 }
 
-TEST(UsiQuit, LinesQueuedBeforeQuitAreAnsweredFirst) {
-  EngineDirectory dir({.settings = "Tester\nTEST 20 1000\n"});
+// "quit" and the end of input never lose an answer: one that is ready at once
+// (the fixed first move), and the answer of a search, which ends at once.
+TEST(UsiQuit, QuitAndEndOfInputPrintTheAnswerFirst) {
+  for (const char* ending : {"quit\n", ""}) {
+    for (const char* settings : {"Tester\nTEST 3 500\n", "Tester\nUSI\n"}) {
+      EngineDirectory dir({.settings = settings});
+      EngineProcess engine(dir.path());
+      engine.send_raw(std::string("usi\nusinewgame\nposition startpos\ngo\n") + ending);
+      if (*ending == '\0') engine.close_input();
+      EXPECT_EQ(read_bestmove(engine), "7g7f") << settings << ending;
+      expect_clean_exit(engine);
+    }
+  }
+  EngineDirectory dir({.settings = "Tester\nTEST 20 60000\n"});
   EngineProcess engine(dir.path());
   begin_game(engine);
-  // All of it arrives while the search runs.
-  engine.send_raw("position startpos moves 7g7f\ngo\ngameover\nisready\nquit\n");
-  ASSERT_NE(read_bestmove(engine), "(no bestmove)");
+  engine.send_raw("position startpos moves 7g7f\ngo\nisready\nquit\n");
   EXPECT_TRUE(engine.read_until("readyok"));
+  std::string reply = read_bestmove(engine);
+  EXPECT_EQ(perft_check({"7g7f", reply}), 0) << reply;
   expect_clean_exit(engine);
 }
 

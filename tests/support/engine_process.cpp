@@ -178,8 +178,12 @@ bool has_sanitizer_report(const std::string& stderr_text) {
          stderr_text.find("runtime error:") != std::string::npos;
 }
 
-int perft_check(const std::vector<std::string>& moves) {
+int perft_check(const std::vector<std::string>& moves, const std::string& sfen) {
   std::vector<std::string> arguments{MURAVO_TOOLS, "perft", "1", "--all-forms"};
+  if (!sfen.empty()) {
+    arguments.push_back("--sfen");
+    arguments.push_back(sfen);
+  }
   arguments.insert(arguments.end(), moves.begin(), moves.end());
   return run_command(arguments);
 }

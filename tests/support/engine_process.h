@@ -78,7 +78,7 @@ class EngineProcess {
 // True when `stderr_text` holds a sanitizer report.
 bool has_sanitizer_report(const std::string& stderr_text);
 
-// Exit status of `muravo-tools perft 1 --all-forms MOVES...`: 0 when every move is
-// legal in turn from the start position (non-promoting forms included), 2 when one
-// is not.
-int perft_check(const std::vector<std::string>& moves);
+// Exit status of `muravo-tools perft 1 --all-forms [--sfen SFEN] MOVES...`: 0 when
+// every move is legal in turn from the start position (or `sfen`; non-promoting
+// forms included), 2 when one is not.
+int perft_check(const std::vector<std::string>& moves, const std::string& sfen = "");

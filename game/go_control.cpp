@@ -1,0 +1,101 @@
+#include "game/go_control.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "search/control.h"
+
+namespace {
+std::mutex control_lock;
+std::condition_variable released;
+GoRequest request;
+bool standard_mode = false;
+int32_t margin = 0;
+bool stopped = false;
+bool ponder_hit = false;
+uint32_t clock_start = 0;  // tick count from which the clock runs
+bool armed = false;        // the search runs with the limits set
+int search_side = 0;
+int32_t search_ply = 0;
+
+// Sets the search's limits from the request; under control_lock.
+void apply_limits() {
+  if (stopped) {
+    search_abort.store(1, std::memory_order_relaxed);
+    return;
+  }
+  if (!standard_mode) return;
+  if (request.ponder && !ponder_hit) {
+    time_limit_ms = NO_TIME_LIMIT;
+    iteration_time_limit_ms = NO_TIME_LIMIT;
+    return;
+  }
+  const TimeBudget budget = allocate_time(request, search_side, search_ply, margin);
+  // The limits count from the start of the search; the clock from clock_start.
+  const int64_t offset = static_cast<int32_t>(clock_start - request.start_tick);
+  auto shifted = [offset](int32_t ms) {
+    return ms == NO_TIME_LIMIT ? NO_TIME_LIMIT : static_cast<int32_t>(std::min<int64_t>(ms + offset, NO_TIME_LIMIT - 1));
+  };
+  iteration_time_limit_ms = shifted(budget.soft_ms);
+  time_limit_ms = shifted(budget.hard_ms);
+}
+}  // namespace
+
+void go_control_begin(const GoRequest& go, bool standard, int32_t margin_ms) {
+  std::lock_guard<std::mutex> lock(control_lock);
+  request = go;
+  standard_mode = standard;
+  if (!standard) {
+    // The tournament modes answer every "go" within their own budget.
+    request.infinite = false;
+    request.ponder = false;
+  }
+  margin = margin_ms;
+  stopped = false;
+  ponder_hit = false;
+  armed = false;
+  clock_start = go.start_tick;
+}
+
+void go_control_arm(int side, int32_t game_ply) {
+  std::lock_guard<std::mutex> lock(control_lock);
+  search_side = side;
+  search_ply = game_ply;
+  armed = true;
+  // Read by the search on this thread alone, so it is set here and only here.
+  if (standard_mode)
+    node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
+  apply_limits();
+}
+
+void go_control_stop() {
+  {
+    std::lock_guard<std::mutex> lock(control_lock);
+    stopped = true;
+    if (armed) apply_limits();
+  }
+  released.notify_all();
+}
+
+bool go_control_stopped() {
+  std::lock_guard<std::mutex> lock(control_lock);
+  return stopped;
+}
+
+void go_control_ponderhit(uint32_t now) {
+  {
+    std::lock_guard<std::mutex> lock(control_lock);
+    if (!request.ponder || ponder_hit) return;
+    ponder_hit = true;
+    clock_start = now;
+    if (armed) apply_limits();
+  }
+  released.notify_all();
+}
+
+void go_control_wait_release() {
+  std::unique_lock<std::mutex> lock(control_lock);
+  armed = false;
+  released.wait(lock, [] { return stopped || !(request.infinite || (request.ponder && !ponder_hit)); });
+}

@@ -1,0 +1,299 @@
+#include "mate/dfpn.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "mate/check_moves.h"
+#include "mate/evasion_moves.h"
+#include "movegen/attacks.h"
+#include "movegen/geometry.h"
+#include "position/make_move.h"
+
+namespace {
+// Folded into the keys of positions with the defender to move.
+constexpr uint64_t DEFENDER_TO_MOVE = 0x9E3779B97F4A7C15ULL;
+constexpr int CHECK_INTERVAL = 1024;  // nodes between two looks at the clock and the stop flag
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A number below "never": unsolved sums stay unsolved.
+inline uint32_t capped(uint64_t n) { return n >= MATE_INFINITE ? MATE_INFINITE - 1 : static_cast<uint32_t>(n); }
+
+inline uint64_t mix(uint64_t x) {
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 29;
+  return x;
+}
+
+inline uint64_t child_path_key(uint64_t path_key, const Move& m) {
+  const uint64_t code = static_cast<uint8_t>(m.from) | static_cast<uint64_t>(m.to) << 8 |
+                        static_cast<uint64_t>(m.promote) << 16;
+  return mix(path_key * 0x100000001B3ULL + code + 1) | 1;
+}
+
+// The hand type a capture by the attacker adds to its hand (0 when none).
+inline int captured_type(const Position& p, const Move& m) {
+  if (m.from < 0 || p.board[m.to] == 0) return 0;
+  const int code = p.board[m.to];
+  return hand_slot[code < 0 ? -code : code] + 1;
+}
+}  // namespace
+
+uint64_t MateSolver::table_key(const Position& p, bool or_node) const {
+  return p.board_key ^ (or_node ? 0 : DEFENDER_TO_MOVE);
+}
+
+uint64_t MateSolver::full_key(const Position& p, bool or_node) const {
+  return position_key(p) ^ (or_node ? 0 : DEFENDER_TO_MOVE);
+}
+
+int MateSolver::generate(Position& p, bool or_node, Move* list) {
+  return or_node ? generate_checks(attacker_, p, list) : generate_mate_evasions(1 - attacker_, p, list);
+}
+
+MateHand MateSolver::mated_proof_hand(const Position& p) const {
+  // A drop between a distant checker and the king could have saved the defender had it
+  // held the piece: the proof needs every piece type the defender lacks to stay with the
+  // attacker. An adjacent or knight check leaves no square between.
+  const int defender = 1 - attacker_;
+  const int k = p.king_square[defender];
+  const int q = find_attacker(defender, p, k);
+  MateHand proof;
+  if (q < 0) return proof;
+  const bool adjacent = (q / 9 - k / 9) * (q / 9 - k / 9) <= 1 && (q % 9 - k % 9) * (q % 9 - k % 9) <= 1;
+  if (adjacent || line_relation[BLACK][q][k] == 0) return proof;
+  const MateHand held = MateHand::of(p, attacker_);
+  for (int type = FU; type <= HI; ++type)
+    if (p.hands[defender * 7 + type - 1] == 0) proof.set(type, held.count(type));
+  return proof;
+}
+
+MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand) {
+  Position work = p;
+  const int n = generate(work, or_node, scratch_.data());
+  ++nodes_;
+  if (n == 0) {
+    if (or_node) {
+      table_.store_disproof(key, hand, 0, 1);
+      return MateProbe{MATE_INFINITE, 0, 0, false, true, {}};
+    }
+    const MateHand proof = mated_proof_hand(p);
+    table_.store_proof(key, hand, proof, 0, 1);
+    return MateProbe{0, MATE_INFINITE, 0, false, true, proof};
+  }
+  // phi 1, delta = the number of moves of the side to move.
+  const uint32_t pn = or_node ? 1 : static_cast<uint32_t>(n);
+  const uint32_t dn = or_node ? static_cast<uint32_t>(n) : 1;
+  table_.store_unsolved(key, hand, pn, dn, 1);
+  return MateProbe{pn, dn, 0, false, true, {}};
+}
+
+void MateSolver::check_limits() {
+  next_check_ = nodes_ + CHECK_INTERVAL;
+  const int64_t ms = (now_ns() - start_ticks_) / 1000000;
+  if (limits_.nodes != 0 && nodes_ >= limits_.nodes) stopped_ = true;
+  if (limits_.milliseconds >= 0 && ms >= limits_.milliseconds) stopped_ = true;
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) stopped_ = true;
+  if (progress_ && ms >= static_cast<int64_t>(next_report_ms_)) {
+    next_report_ms_ = ms + 1000;
+    progress_(nodes_, ms, table_.hashfull());
+  }
+}
+
+void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta,
+                     uint64_t path_key) {
+  const uint64_t key = table_key(p, or_node);
+  const MateHand hand = MateHand::of(p, attacker_);
+  const uint64_t nodes_before = nodes_;
+  if (nodes_ >= next_check_) check_limits();
+  if (stopped_) return;
+  ++nodes_;
+
+  // Too deep to go on: the attacker gets no further on this path.
+  if (depth >= max_ply_) {
+    table_.store_disproof(key, hand, path_key, 1);
+    return;
+  }
+
+  // 1. The children, with their keys and whether they repeat the path.
+  std::vector<Child>& kids = children_[depth];
+  Position work = p;
+  const int n = generate(work, or_node, scratch_.data());
+  kids.resize(n);
+  const int mover = or_node ? attacker_ : 1 - attacker_;
+  path_.push_back(full_key(p, or_node));
+  for (int i = 0; i < n; ++i) kids[i].move = scratch_[i];  // initialise reuses scratch_
+  for (int i = 0; i < n; ++i) {
+    Child& c = kids[i];
+    Position child = p;
+    make_move(mover, child, c.move);
+    c.key = table_key(child, !or_node);
+    c.full_key = full_key(child, !or_node);
+    c.hand = MateHand::of(child, attacker_);
+    c.repeated = std::find(path_.begin(), path_.end(), c.full_key) != path_.end();
+    if (!c.repeated &&
+        !table_.probe(c.key, c.hand, child_path_key(path_key, c.move), max_ply_ - depth - 1).known)
+      initialise(child, !or_node, c.key, c.hand);
+  }
+
+  // 2. Search the most promising child until this node passes a threshold.
+  while (true) {
+    uint32_t phi = MATE_INFINITE;   // min of the children's delta
+    uint64_t delta = 0;             // sum of the children's phi
+    int best = -1;
+    uint32_t best_phi = 0, best_delta = MATE_INFINITE, second_delta = MATE_INFINITE;
+    bool any_general_loss = false, any_bound_loss = false;  // children lost by the attacker
+    uint16_t length = 0;
+    int length_child = -1;
+    MateHand proof_hand;
+    bool any_phi_infinite = false;
+    for (int i = 0; i < n; ++i) {
+      const Child& c = kids[i];
+      MateProbe e;
+      if (c.repeated) {
+        e = MateProbe{MATE_INFINITE, 0, 0, true, true, {}};
+      } else {
+        e = table_.probe(c.key, c.hand, child_path_key(path_key, c.move), max_ply_ - depth - 1);
+      }
+      // The child's numbers as phi and delta of the child's side to move.
+      const uint32_t c_phi = or_node ? e.dn : e.pn;
+      const uint32_t c_delta = or_node ? e.pn : e.dn;
+      if (e.dn == 0) (e.path_bound ? any_bound_loss : any_general_loss) = true;
+      if (e.pn == 0) {
+        // Proven child: the attacker's hand its proof needs here, and its length.
+        MateHand need = e.proof_hand;
+        if (or_node) {
+          const Move& m = c.move;
+          if (m.from < 0) {
+            need.add(-m.from);
+          } else if (const int t = captured_type(p, m); t != 0 && need.count(t) > 0) {
+            need.remove(t);
+          }
+          if (length_child < 0 || e.length < length) {
+            length = e.length;
+            length_child = i;
+            proof_hand = need;
+          }
+        } else {
+          if (length_child < 0 || e.length > length) {
+            length = e.length;
+            length_child = i;
+          }
+          proof_hand = hand_max(proof_hand, need);
+        }
+      }
+      if (c_phi >= MATE_INFINITE) any_phi_infinite = true;
+      if (c_delta < best_delta) {
+        second_delta = best_delta;
+        best_delta = c_delta;
+        best_phi = c_phi;
+        best = i;
+      } else if (c_delta < second_delta) {
+        second_delta = c_delta;
+      }
+      phi = std::min(phi, c_delta);
+      delta += c_phi;
+    }
+    // Only a child that is lost for its side to move makes the sum infinite.
+    const uint32_t node_delta = any_phi_infinite ? MATE_INFINITE : capped(delta);
+    const uint32_t pn = or_node ? phi : node_delta;
+    const uint32_t dn = or_node ? node_delta : phi;
+    const uint32_t effort = capped(nodes_ - nodes_before);
+
+    if (pn == 0) {
+      if (!or_node) {
+        // The answers not tried yet are the interpositions with pieces the defender lacked.
+        const MateHand lacked = mated_proof_hand(p);
+        proof_hand = hand_max(proof_hand, lacked);
+      }
+      // A mated defender (no answers) is a proof of length 0.
+      const int plies = length_child < 0 ? 0 : length + 1;
+      table_.store_proof(key, hand, proof_hand, static_cast<uint16_t>(plies), effort);
+      break;
+    }
+    if (dn == 0) {
+      // The attacker lost every check (OR) or one answer wins (AND); the loss is bound to
+      // the path when it rests on a path-bound child.
+      const bool bound = or_node ? any_bound_loss : !any_general_loss;
+      table_.store_disproof(key, hand, bound ? path_key : 0, effort);
+      break;
+    }
+    if (phi >= th_phi || node_delta >= th_delta) {
+      table_.store_unsolved(key, hand, pn, dn, effort);
+      break;
+    }
+
+    // 3. Thresholds of the best child: its phi may grow until this node's delta reaches
+    //    th_delta; its delta until it passes the second best by epsilon (or th_phi).
+    const uint64_t others = node_delta - best_phi;
+    const uint32_t child_th_phi = static_cast<uint32_t>(th_delta - others);
+    const uint64_t second = second_delta;
+    const uint32_t child_th_delta = capped(std::min<uint64_t>(th_phi, second + second / 4 + 1));
+    Position child = p;
+    make_move(mover, child, kids[best].move);
+    mid(child, depth + 1, !or_node, child_th_phi, child_th_delta,
+        child_path_key(path_key, kids[best].move));
+    if (stopped_) break;
+  }
+  path_.pop_back();
+}
+
+MateProbe MateSolver::prove(const Position& p, bool or_node) {
+  const uint64_t key = table_key(p, or_node);
+  const MateHand hand = MateHand::of(p, attacker_);
+  MateProbe e = table_.probe(key, hand, 1, max_ply_);
+  while (!stopped_ && e.pn != 0 && e.dn != 0) {
+    mid(p, 0, or_node, MATE_INFINITE, MATE_INFINITE, 1);
+    e = table_.probe(key, hand, 1, max_ply_);
+  }
+  return e;
+}
+
+MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& limits,
+                             const std::atomic<bool>* stop, const MateProgress& progress) {
+  MateResult result;
+  attacker_ = attacker;
+  limits_ = limits;
+  stop_ = stop;
+  progress_ = progress;
+  start_ticks_ = now_ns();
+  nodes_ = 0;
+  next_check_ = 0;
+  next_report_ms_ = 1000;
+  stopped_ = false;
+  path_.clear();
+  scratch_.resize(MATE_MOVES_CAPACITY);
+  // Sized once: a child list is referenced while deeper plies use theirs.
+  children_.resize(MATE_MAX_PLY + 1);
+  if (!table_.allocate(limits.hash_mb == 0 ? 1 : limits.hash_mb)) return result;
+
+  max_ply_ = MATE_MAX_PLY;
+  const MateProbe root = prove(p, true);
+  if (root.pn == 0) {
+    // Shorter mates: search again with the depth capped below the mate found, on a budget
+    // of a few times the first proof's nodes (and within the caller's limits).
+    const MateLimits caller = limits_;
+    const uint64_t budget_end = nodes_ + std::max<uint64_t>(4 * nodes_, 20000);
+    if (limits_.nodes == 0 || limits_.nodes > budget_end) limits_.nodes = budget_end;
+    for (int length = root.length; length > 1 && !stopped_;) {
+      max_ply_ = length - 2;
+      const MateProbe shorter = prove(p, true);
+      if (shorter.pn != 0) break;
+      length = shorter.length;
+    }
+    max_ply_ = MATE_MAX_PLY;
+    limits_ = caller;
+    if (principal_line(p, &result.line)) result.status = MateStatus::MATE;
+  } else if (root.dn == 0) {
+    result.status = MateStatus::NO_MATE;
+  }
+  result.nodes = nodes_;
+  result.milliseconds = (now_ns() - start_ticks_) / 1000000;
+  result.hashfull = table_.hashfull();
+  return result;
+}

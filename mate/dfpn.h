@@ -1,0 +1,95 @@
+// The mate solver: depth-first proof-number search (df-pn) over the attacker's checks
+// and the defender's answers.
+//
+// Refinements on plain df-pn:
+//  - 1+epsilon thresholds: the best child is searched until its number passes the second
+//    best by a quarter, which cuts the back-and-forth between two close children;
+//  - initial numbers from move counts: a new child gets 1 and the number of moves of its
+//    side to move (an immediate mate or a position without checks is solved at once);
+//  - hand domination and least proof hands in the table (mate_table.h);
+//  - repetition: the attacker's perpetual check is no mate, so a position repeated on
+//    the path is a disproof for that path only; a disproof resting on one is stored with
+//    the path's key and not reused elsewhere, while proofs never rest on one and stay
+//    general;
+//  - a depth cap (MATE_MAX_PLY) treated like a repetition;
+//  - after the first proof, searches again with the cap below the mate found, on a small
+//    budget, so that the line reported is short (proofs never rest on the cap, so they
+//    stay general; a proof longer than the cap counts as unsolved meanwhile).
+// A given position, limits and table size give the same result and line every run.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "mate/hand.h"
+#include "mate/mate_table.h"
+#include "position/position.h"
+
+constexpr size_t DEFAULT_MATE_HASH_MB = 64;
+constexpr int MATE_MAX_PLY = 400;
+
+struct MateLimits {
+  uint64_t nodes = 0;          // 0: no limit
+  int64_t milliseconds = -1;   // negative: no limit
+  size_t hash_mb = DEFAULT_MATE_HASH_MB;
+};
+
+enum class MateStatus { MATE, NO_MATE, UNKNOWN };
+
+struct MateResult {
+  MateStatus status = MateStatus::UNKNOWN;
+  std::vector<Move> line;  // MATE: attacker's check, defender's answer, ..., ending in mate
+  uint64_t nodes = 0;
+  int64_t milliseconds = 0;
+  int hashfull = 0;
+};
+
+// Called about once a second during a solve with the figures so far.
+using MateProgress = std::function<void(uint64_t nodes, int64_t milliseconds, int hashfull)>;
+
+class MateSolver {
+ public:
+  // Solves whether `attacker`, to move in `p`, mates by checks alone. Stops at the limits
+  // or when *stop (if given) turns true, with UNKNOWN unless already solved. The table is
+  // allocated here (limits.hash_mb) and emptied for every solve.
+  MateResult solve(const Position& p, int attacker, const MateLimits& limits,
+                   const std::atomic<bool>* stop = nullptr, const MateProgress& progress = {});
+
+ private:
+  struct Child {
+    Move move;
+    uint64_t key;        // table key of the child
+    uint64_t full_key;   // board, both hands and side to move, for repetitions
+    MateHand hand;       // attacker's hand in the child
+    bool repeated;       // the child's position is on the path
+  };
+
+  uint64_t table_key(const Position& p, bool or_node) const;
+  uint64_t full_key(const Position& p, bool or_node) const;
+  int generate(Position& p, bool or_node, Move* list);
+  // The attacker's hand that the mate of the defender (to move, mated) in `p` needs.
+  MateHand mated_proof_hand(const Position& p) const;
+  // A new position's entry: solved when it has no moves, else 1 and its move count.
+  MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand);
+  void check_limits();
+  void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta,
+           uint64_t path_key);
+  // Runs df-pn from `p` until it is solved or the limits stop it.
+  MateProbe prove(const Position& p, bool or_node);
+  // The mating line from the proven root (mate_line.cpp); false if it cannot be rebuilt.
+  bool principal_line(const Position& root, std::vector<Move>* line);
+
+  MateTable table_;
+  int attacker_ = 0;
+  std::vector<std::vector<Child>> children_;  // by depth
+  std::vector<uint64_t> path_;                // full keys of the positions on the path
+  std::vector<Move> scratch_;
+  uint64_t nodes_ = 0, next_check_ = 0, next_report_ms_ = 0;
+  MateLimits limits_;
+  const std::atomic<bool>* stop_ = nullptr;
+  MateProgress progress_;
+  int64_t start_ticks_ = 0;
+  bool stopped_ = false;
+  int max_ply_ = MATE_MAX_PLY;  // plies below the root the search may go (lowered to find shorter mates)
+};

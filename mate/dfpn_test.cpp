@@ -1,0 +1,137 @@
+#include "mate/dfpn.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "position/move_text.h"
+#include "mate/line_check.h"
+#include "tests/support/mate_fixture.h"
+#include "tests/support/test_keys.h"
+#include "tests/support/test_positions.h"
+
+namespace {
+std::string line_text(const std::vector<Move>& line) {
+  std::string text;
+  for (const Move& m : line) text += std::string(text.empty() ? "" : " ") + move_to_usi(m);
+  return text;
+}
+
+MateLimits test_limits() {
+  MateLimits limits;
+  limits.nodes = 3000000;
+  limits.hash_mb = 16;
+  return limits;
+}
+
+struct MateCase {
+  const char* name;
+  const char* sfen;
+  int shortest;       // plies of the shortest mate (checked by an independent solver); 0: none
+  const char* first;  // the only mating first move, or null
+};
+
+// Every claimed line is replayed with the engine's own legality code.
+TEST(MateSolverTest, KnownAnswers) {
+  const MateCase cases[] = {
+      {"mate in 1, gold drop", "8k/9/8P/9/9/9/9/9/K8 b G 1", 1, "G*1b"},
+      {"mate in 1 needs the knight not to promote", "7sk/8p/6G2/9/6N2/9/9/9/K8 b - 1", 1, "3e2c"},
+      {"mate in 1 by double check", "8k/6S2/8N/9/8L/9/9/9/K8 b g 1", 1, "1c2a+"},
+      // P*1b would leave no answer: a pawn-drop mate is illegal, and nothing else mates.
+      {"pawn-drop mate refused", "7nk/7p1/9/7N1/9/9/9/9/K8 b P 1", 0, nullptr},
+      // R*1x on the file: the silver or the gold in hand blocks it.
+      {"a block answers every rook drop", "7nk/7s1/9/9/9/9/9/9/K8 b Rg 1", 0, nullptr},
+      // A lone rook checks for ever: only the repetition rule ends the search.
+      {"perpetual check is no mate", "9/7k1/9/9/9/9/9/9/K3R4 b - 1", 0, nullptr},
+  };
+  use_default_test_keys();
+  MateSolver solver;
+  for (const MateCase& c : cases) {
+    int side = BLACK;
+    const Position p = position_from_sfen(c.sfen, &side);
+    const MateResult r = solver.solve(p, side, test_limits());
+    const std::string line = line_text(r.line);
+    if (c.shortest == 0) {
+      EXPECT_EQ(r.status, MateStatus::NO_MATE) << c.name << ": " << line;
+      continue;
+    }
+    ASSERT_EQ(r.status, MateStatus::MATE) << c.name;
+    EXPECT_EQ(mate_line_fault(p, side, r.line), "") << c.name << ": " << line;
+    EXPECT_GE(static_cast<int>(r.line.size()), c.shortest) << c.name << ": " << line;
+    if (c.first != nullptr) {
+      EXPECT_EQ(line.substr(0, line.find(' ')), c.first) << c.name;
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// Positions from the fixture games that GPSShogi's solver labelled (mate/mate_bench.txt):
+// short mates must be found and replay as mates; where it proved no mate, no mate may be
+// claimed. The lines must include the answers a solver gets wrong most easily: a
+// defender's block by a drop, and one that the attacker captures next.
+TEST(MateSolverTest, AgreesWithAnIndependentSolverOnGamePositions) {
+  use_default_test_keys();
+  std::ifstream in(std::string(MURAVO_SOURCE_DIR) + "/mate/mate_bench.txt");
+  ASSERT_TRUE(in.good());
+  MateSolver solver;
+  int mates = 0, nomates = 0, blocks = 0, captured_blocks = 0;
+  std::string row;
+  for (int number = 0; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    const std::string label = row.substr(row.find('#') + 2);
+    const bool nomate = label.starts_with("nomate");
+    const int known = nomate ? 0 : std::atoi(label.c_str() + 5);
+    if (nomate ? number++ % 8 != 0 : known > 7) continue;
+    std::istringstream words(row.substr(0, row.find('#')));
+    std::vector<std::string> moves;
+    for (std::string w; words >> w;)
+      if (w != "startpos" && w != "moves") moves.push_back(w);
+    int side = BLACK;
+    const Position p = position_after_usi(moves, &side);
+    MateLimits limits = test_limits();
+    if (nomate) limits.nodes = 10000;
+    const MateResult r = solver.solve(p, side, limits);
+    if (nomate) {
+      EXPECT_NE(r.status, MateStatus::MATE) << row << "\n" << line_text(r.line);
+      ++nomates;
+      continue;
+    }
+    ASSERT_EQ(r.status, MateStatus::MATE) << row;
+    EXPECT_EQ(mate_line_fault(p, side, r.line), "") << row << "\n" << line_text(r.line);
+    ++mates;
+    for (size_t i = 1; i < r.line.size(); i += 2) {
+      if (r.line[i].from >= 0) continue;
+      ++blocks;
+      captured_blocks += i + 1 < r.line.size() && r.line[i + 1].to == r.line[i].to;
+    }
+  }
+  EXPECT_GT(mates, 50);
+  EXPECT_GT(nomates, 10);
+  EXPECT_GT(blocks, 0);
+  EXPECT_GT(captured_blocks, 0);
+}
+
+TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
+  use_default_test_keys();
+  int side = BLACK;
+  const Position p = position_from_sfen("9/7k1/9/9/9/9/9/9/K3R4 b - 1", &side);
+  MateSolver solver;
+  MateLimits limits = test_limits();
+  limits.nodes = 5000;
+  const MateResult first = solver.solve(p, side, limits);
+  const MateResult second = solver.solve(p, side, limits);
+  EXPECT_EQ(first.status, MateStatus::UNKNOWN);
+  EXPECT_EQ(first.nodes, second.nodes);
+  // The limit is looked at every 1024 nodes.
+  EXPECT_LT(first.nodes, limits.nodes + 2048);
+  std::atomic<bool> stop{true};
+  const MateResult stopped = solver.solve(p, side, test_limits(), &stop);
+  EXPECT_EQ(stopped.status, MateStatus::UNKNOWN);
+  EXPECT_LT(stopped.nodes, 2048u);
+}
+}  // namespace
