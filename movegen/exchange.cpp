@@ -37,45 +37,11 @@ struct BlockCounts {
 };
 constexpr BlockCounts block_counts;
 
-// One side's attackers of the exchange square, each as it would stand in that side's
-// collect_attackers list: rank = exchange value x 64 + position in the scan order
-// (neighbours by ascending square, then the knight cells, then the rays in order), so
-// the smallest rank is the attacker the exchange takes (cheapest, the first listed
-// among equals). A slider next to the square is listed twice, as the scan lists it.
-struct Attackers {
-  int count = 0;
-  int32_t rank[24];
-  int8_t square[24];
-  int8_t ray[24];  // direction of the square from the exchange square, -1 for a knight cell
-
-  void add(int32_t r, int sq, int dir) {
-    rank[count] = r;
-    square[count] = static_cast<int8_t>(sq);
-    ray[count] = static_cast<int8_t>(dir);
-    ++count;
-  }
-  // Index of the smallest rank. Pre: count > 0.
-  int cheapest() const {
-    int best = 0;
-    for (int i = 1; i < count; ++i)
-      if (rank[i] < rank[best]) best = i;
-    return best;
-  }
-  void remove_square(int sq) {
-    for (int i = count - 1; i >= 0; --i)
-      if (square[i] == sq) {
-        --count;
-        rank[i] = rank[count];
-        square[i] = square[count];
-        ray[i] = ray[count];
-      }
-  }
-};
 constexpr int KNIGHT_ORDER = 21;  // after the neighbours' 0..20
 constexpr int RAY_ORDER = 23;     // after the two knight cells
 
 // The piece on `cell`, the first occupied square of ray `dir`, if it attacks along it.
-inline void add_ray_attacker(const int8_t* board, int cell, int dir, Attackers* by_side) {
+inline void add_ray_attacker(const int8_t* board, int cell, int dir, ExchangeAttackers* by_side) {
   if (cell < 0) return;
   const int code = board[cell];
   const int owner = code > 0 ? BLACK : WHITE;
@@ -83,13 +49,13 @@ inline void add_ray_attacker(const int8_t* board, int cell, int dir, Attackers* 
 }
 
 template <int DIR>
-inline void add_ray_attacker(const int8_t* board, int to, const SquareSet& occupied, Attackers* by_side) {
+inline void add_ray_attacker(const int8_t* board, int to, const SquareSet& occupied, ExchangeAttackers* by_side) {
   add_ray_attacker(board, first_on_ray(DIR, to, occupied), DIR, by_side);
 }
 
 // Both sides' step attackers of `to`: the occupied neighbours, then the knight cells.
 inline void add_step_attackers(const int8_t* board, int to, const SquareSet& occupied,
-                               Attackers* by_side) {
+                               ExchangeAttackers* by_side) {
   const SquareSet near = neighbour_sets[to] & occupied;
   auto visit = [&](int cell) {
     const int code = board[cell];
@@ -114,38 +80,12 @@ inline void add_step_attackers(const int8_t* board, int to, const SquareSet& occ
     }
   }
 }
-}  // namespace
 
-int static_exchange(int side, Position& p, const Move& m) {
-  int8_t* board = p.board;
-  const int to = m.to;
-  // 1. Only board cells change: the destination, the origin and each capturer's square.
-  const int8_t original_to = board[to];
-  const int8_t original_from = m.from >= 0 ? board[m.from] : 0;
-
-  // 2. Play the move on the board only.
-  int gain = 0;
-  int at_risk = 0;
-  if (m.from < 0) {
-    int code = side == BLACK ? -m.from : m.from;
-    board[to] = static_cast<int8_t>(code);
-    at_risk = value_of(code);
-  } else {
-    int code = board[m.from];
-    if (board[to] != 0) gain = value_of(board[to]);
-    at_risk = value_of(code);
-    if (m.promote) {
-      gain += gain_of(code);
-      at_risk += gain_of(code);
-    }
-    board[to] = static_cast<int8_t>(code);
-    board[m.from] = 0;
-  }
-
-  // Both sides' attackers, found once: the board changes only by capturers leaving their
-  // squares, and a capturer that leaves a ray uncovers the next piece along it.
-  SquareSet occupied = occupied_squares(board);
-  Attackers by_side[2];
+// Both sides' attackers of `to` on the board as it stands.
+void collect_attackers(const int8_t* board, int to, const SquareSet& occupied,
+                       ExchangeAttackers* by_side) {
+  by_side[BLACK].count = 0;
+  by_side[WHITE].count = 0;
   add_step_attackers(board, to, occupied, by_side);
   add_ray_attacker<RAY_UP>(board, to, occupied, by_side);
   add_ray_attacker<RAY_DOWN>(board, to, occupied, by_side);
@@ -155,16 +95,42 @@ int static_exchange(int side, Position& p, const Move& m) {
   add_ray_attacker<RAY_UP_RIGHT>(board, to, occupied, by_side);
   add_ray_attacker<RAY_DOWN_LEFT>(board, to, occupied, by_side);
   add_ray_attacker<RAY_DOWN_RIGHT>(board, to, occupied, by_side);
+}
 
-  // 3. The mover's piece stands on the square.
+// Plays m and the recaptures on m.to given both sides' attackers of m.to before m
+// (`by_side`, consumed) and the occupied squares before m. The board is only read:
+// a square that is left counts as empty through `occupied`, and the exchange square
+// itself is never read.
+int play_exchange(int side, const int8_t* board, const Move& m, SquareSet occupied,
+                  ExchangeAttackers* by_side) {
+  const int to = m.to;
+  // 1. The move: what it takes and what it puts at risk.
+  int gain = 0;
+  int at_risk = 0;
+  if (m.from < 0) {
+    at_risk = value_of(side == BLACK ? -m.from : m.from);
+  } else {
+    const int code = board[m.from];
+    if (board[to] != 0) gain = value_of(board[to]);
+    at_risk = value_of(code);
+    if (m.promote) {
+      gain += gain_of(code);
+      at_risk += gain_of(code);
+    }
+    // 2. The mover leaves its square: off the lists, and a piece behind it on the
+    // line through the exchange square may now reach it.
+    by_side[side].remove_square(m.from);
+    const int dir = direction_toward(to, m.from);
+    const bool in_front = dir >= 0 && first_on_ray(dir, to, occupied) == m.from;
+    occupied.remove(m.from);
+    if (in_front) add_ray_attacker(board, first_on_ray(dir, to, occupied), dir, by_side);
+  }
+
+  // 3. Alternate recaptures with the cheapest attacker.
   int sign = 1;
   int defender = side;
-  int steps = 0;
-  int8_t taken_square[MAX_RECAPTURES];
-  int8_t taken_code[MAX_RECAPTURES];
-  // 4. Alternate recaptures with the cheapest attacker.
-  while (steps < MAX_RECAPTURES) {
-    Attackers& attackers = by_side[1 - defender];
+  for (int steps = 0; steps < MAX_RECAPTURES; ++steps) {
+    ExchangeAttackers& attackers = by_side[1 - defender];
     if (attackers.count == 0) break;
     gain = at_risk - gain;
     const int pick = attackers.cheapest();
@@ -172,55 +138,79 @@ int static_exchange(int side, Position& p, const Move& m) {
     const int dir = attackers.ray[pick];
     const int code = board[chosen];
     at_risk = value_of(code);
-    bool zone = code > 0 ? (chosen < 27 || to < 27) : (chosen > 53 || to > 53);
+    const bool zone = code > 0 ? (chosen < 27 || to < 27) : (chosen > 53 || to > 53);
     if (zone) {
       at_risk += gain_of(code);
       gain += gain_of(code);
     }
-    board[to] = static_cast<int8_t>(code);
-    board[chosen] = 0;
-    taken_square[steps] = static_cast<int8_t>(chosen);
-    taken_code[steps] = static_cast<int8_t>(code);
     attackers.remove_square(chosen);
     occupied.remove(chosen);
     if (dir >= 0) add_ray_attacker(board, first_on_ray(dir, to, occupied), dir, by_side);
     sign = -sign;
-    ++steps;
     defender = 1 - defender;
   }
-
-  // 5. Restore and report for the mover.
-  for (int i = 0; i < steps; ++i) board[taken_square[i]] = taken_code[i];
-  board[to] = original_to;
-  if (m.from >= 0) board[m.from] = original_from;
+  // 4. For the mover.
   return sign * gain;
 }
 
-int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy) {
+// The balance of m when the opponent attacks m.to neither now nor through m.from
+// (their attack map `enemy`), in *value; false when it has to be played out.
+bool unattacked_exchange(int side, const Position& p, const Move& m, const AttackMap& enemy,
+                         int* value) {
   const int to = m.to;
-  if (!enemy.attacked[to]) {
-    // No enemy attacker on the board before the move; one can appear only behind the
-    // square the move leaves, on the line from the destination through it.
-    if (m.from < 0) return 0;
-    const int from = m.from;
-    bool uncovered = false;
-    if (line_relation[side][to][from] != 0) {
-      const int dir = direction_toward(to, from);
-      const SquareList& ray = rays[dir][to];
-      for (int i = 0; i < ray.count; ++i) {
-        const int cell = ray.squares[i];
-        const int code = p.board[cell];
-        if (cell == from || code == 0) continue;
-        uncovered = ray_slider(1 - side, dir)[code] != 0;
-        break;
-      }
-    }
-    if (!uncovered) {
-      // The first recapture finds no attacker: the balance is what the move itself takes.
-      int gain = p.board[to] != 0 ? value_of(p.board[to]) : 0;
-      if (m.promote) gain += gain_of(p.board[from]);
-      return gain;
+  if (enemy.attacked[to]) return false;
+  if (m.from < 0) {
+    *value = 0;
+    return true;
+  }
+  const int from = m.from;
+  if (line_relation[side][to][from] != 0) {
+    const int dir = direction_toward(to, from);
+    const SquareList& ray = rays[dir][to];
+    for (int i = 0; i < ray.count; ++i) {
+      const int cell = ray.squares[i];
+      const int code = p.board[cell];
+      if (cell == from || code == 0) continue;
+      if (ray_slider(1 - side, dir)[code] != 0) return false;
+      break;
     }
   }
+  // The first recapture finds no attacker: the balance is what the move itself takes.
+  int gain = p.board[to] != 0 ? value_of(p.board[to]) : 0;
+  if (m.promote) gain += gain_of(p.board[from]);
+  *value = gain;
+  return true;
+}
+}  // namespace
+
+int static_exchange(int side, Position& p, const Move& m) {
+  const SquareSet occupied = occupied_squares(p.board);
+  ExchangeAttackers by_side[2];
+  collect_attackers(p.board, m.to, occupied, by_side);
+  return play_exchange(side, p.board, m, occupied, by_side);
+}
+
+int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy) {
+  int value;
+  if (unattacked_exchange(side, p, m, enemy, &value)) return value;
   return static_exchange(side, p, m);
+}
+
+ExchangeSquares::ExchangeSquares(const Position& p) : p_(p), occupied_(occupied_squares(p.board)) {}
+
+int ExchangeSquares::value(int side, const Move& m) {
+  const int to = m.to;
+  if (!known_.has(to)) {
+    collect_attackers(p_.board, to, occupied_, attackers_[to]);
+    known_.add(to);
+  }
+  ExchangeAttackers by_side[2];
+  for (int s = BLACK; s <= WHITE; ++s) by_side[s].copy_from(attackers_[to][s]);
+  return play_exchange(side, p_.board, m, occupied_, by_side);
+}
+
+int ExchangeSquares::value(int side, const Move& m, const AttackMap& enemy) {
+  int v;
+  if (unattacked_exchange(side, p_, m, enemy, &v)) return v;
+  return value(side, m);
 }

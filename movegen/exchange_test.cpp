@@ -65,10 +65,13 @@ TEST(StaticExchangeTest, AgreesWithThePlainExchangeAlongRecordedGames) {
                         : generate_moves(g.side, p, list);
       AttackMap enemy;
       build_attack_map(1 - g.side, p, enemy);
+      ExchangeSquares shared(p), shared_with_map(p);  // attackers shared by moves onto one square
       for (int i = 0; i < n; ++i) {
         const int expected = reference_exchange(g.side, p, list[i]);
         ASSERT_EQ(static_exchange(g.side, p, list[i]), expected) << "ply " << g.ply << " move " << i;
         ASSERT_EQ(static_exchange(g.side, p, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_EQ(shared.value(g.side, list[i]), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_EQ(shared_with_map.value(g.side, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
         ASSERT_TRUE(same_position(p, g.position)) << "ply " << g.ply << " move " << i;
       }
     }

@@ -15,6 +15,7 @@ struct SquareSet {
 
   void add(int sq) { (sq < 64 ? lo : hi) |= uint64_t{1} << (sq & 63); }
   void remove(int sq) { (sq < 64 ? lo : hi) &= ~(uint64_t{1} << (sq & 63)); }
+  bool has(int sq) const { return (((sq < 64 ? lo : hi) >> (sq & 63)) & 1) != 0; }
   bool empty() const { return (lo | hi) == 0; }
   SquareSet operator&(const SquareSet& o) const { return {lo & o.lo, hi & o.hi}; }
   // Smallest and largest square of a set that is not empty.

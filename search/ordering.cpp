@@ -32,6 +32,7 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   Move* list = move_lists[ply];
   AttackMap enemy;
   build_attack_map(1 - side, pos, enemy);
+  ExchangeSquares exchanges(pos);
   for (int i = 0; i < n; ++i) {
     Move& m = list[i];
     // 1. A king capture ends the node.
@@ -51,12 +52,12 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
       // 4. Quiet path.
       m.tactical = 0;
       score += history_bonus(history_index(side, pos, m));
-      const int s = static_exchange(side, pos, m, enemy);
+      const int s = exchanges.value(side, m, enemy);
       m.see_value = static_cast<int16_t>(s);
       score += s;
     } else {
       // 5. Tactical path: captures and killers.
-      const int s = static_exchange(side, pos, m, enemy);
+      const int s = exchanges.value(side, m, enemy);
       m.tactical = 1;
       m.see_value = static_cast<int16_t>(s);
       score += s + TACTICAL_SCORE;
