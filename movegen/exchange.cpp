@@ -12,14 +12,6 @@ constexpr int MAX_RECAPTURES = 10;
 inline int value_of(int code) { return std::abs(exchange_value[code]); }
 inline int gain_of(int code) { return std::abs(promotion_gain[code]); }
 
-// The first occupied square of ray `dir` from `sq`, or -1.
-inline int first_on_ray(int dir, int sq, const SquareSet& occupied) {
-  const SquareSet on_ray = ray_sets[dir][sq] & occupied;
-  if (on_ray.empty()) return -1;
-  const bool grows = dir == RAY_DOWN || dir == RAY_RIGHT || dir == RAY_DOWN_LEFT || dir == RAY_DOWN_RIGHT;
-  return grows ? on_ray.lowest() : on_ray.highest();
-}
-
 // Direction from a square to a neighbour, by the difference of their numbers + 10.
 constexpr int8_t NEIGHBOUR_DIRECTION[21] = {
     RAY_UP_LEFT, RAY_UP, RAY_UP_RIGHT, -1, -1, -1, -1, -1, -1, RAY_LEFT, -1,
@@ -204,8 +196,8 @@ int ExchangeSquares::value(int side, const Move& m) {
     collect_attackers(p_.board, to, occupied_, attackers_[to]);
     known_.add(to);
   }
-  ExchangeAttackers by_side[2];
-  for (int s = BLACK; s <= WHITE; ++s) by_side[s].copy_from(attackers_[to][s]);
+  // Whole records: a fixed-size copy costs less than one sized to the lists.
+  ExchangeAttackers by_side[2] = {attackers_[to][BLACK], attackers_[to][WHITE]};
   return play_exchange(side, p_.board, m, occupied_, by_side);
 }
 

@@ -34,14 +34,6 @@ struct ExchangeAttackers {
     ray[count] = static_cast<int8_t>(dir);
     ++count;
   }
-  void copy_from(const ExchangeAttackers& o) {
-    count = o.count;
-    for (int i = 0; i < count; ++i) {
-      rank[i] = o.rank[i];
-      square[i] = o.square[i];
-      ray[i] = o.ray[i];
-    }
-  }
   // Index of the smallest rank. Pre: count > 0.
   int cheapest() const {
     int best = 0;

@@ -75,6 +75,13 @@ inline constexpr SquareList (&ray_down_right)[81] = rays[RAY_DOWN_RIGHT];
 // The squares of rays[dir][sq] as a set. Along RAY_DOWN, RAY_RIGHT, RAY_DOWN_LEFT and
 // RAY_DOWN_RIGHT the numbers grow with the distance, along the other four they shrink.
 extern SquareSet ray_sets[8][81];
+// The first square of `occupied` along ray `dir` from `sq`, or -1.
+inline int first_on_ray(int dir, int sq, const SquareSet& occupied) {
+  const SquareSet on_ray = ray_sets[dir][sq] & occupied;
+  if (on_ray.empty()) return -1;
+  const bool grows = dir == RAY_DOWN || dir == RAY_RIGHT || dir == RAY_DOWN_LEFT || dir == RAY_DOWN_RIGHT;
+  return grows ? on_ray.lowest() : on_ray.highest();
+}
 // The up to eight squares next to a square.
 extern SquareSet neighbour_sets[81];
 
