@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool read_whole_file(const char* path, std::string* data, std::string* error) {
   // Plain reads: a directory opens like a file on POSIX and fails only here.
@@ -19,4 +21,28 @@ bool read_whole_file(const char* path, std::string* data, std::string* error) {
   std::fclose(f);
   if (failed) *error = std::string("cannot read ") + path + ": " + std::strerror(read_errno);
   return !failed;
+}
+
+bool write_whole_file(const char* path, std::string_view data, std::string* error) {
+  const std::string temporary = std::string(path) + ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (f == nullptr) {
+    *error = "cannot open " + temporary + " for writing: " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  const int write_errno = errno;
+  if (std::fclose(f) != 0 || !written) {
+    *error = "cannot write " + temporary + ": " + std::strerror(written ? errno : write_errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    *error = "cannot rename " + temporary + " to " + path + ": " + ec.message();
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }

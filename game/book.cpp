@@ -188,12 +188,7 @@ std::vector<BookEntry> book_entries_for(int side, uint64_t key) {
 }
 
 bool write_book_file(const char* path) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "%s: cannot open for writing\n", path);
-    return false;
-  }
-  std::vector<unsigned char> data;
+  std::string data;
   data.reserve(BOOK_EMPTY_FILE_BYTES + book_store.size() * BOOK_ENTRY_BYTES);
   for (int block = 0; block < BOOK_BLOCKS; ++block) {
     const uint32_t first = block_start[block];
@@ -201,7 +196,6 @@ bool write_book_file(const char* path) {
     if (count > 0xFFFF) {
       std::fprintf(stderr, "%s: bucket %d of side %d has %u entries, more than a count can hold\n",
                    path, block / 2, block % 2, count);
-      std::fclose(f);
       return false;
     }
     unsigned char buffer[BOOK_ENTRY_BYTES];
@@ -212,9 +206,9 @@ bool write_book_file(const char* path) {
       data.insert(data.end(), buffer, buffer + BOOK_ENTRY_BYTES);
     }
   }
-  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "%s: write failed\n", path);
+  std::string error;
+  if (!write_whole_file(path, data, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return false;
   }
   return true;

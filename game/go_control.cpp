@@ -12,7 +12,8 @@ std::condition_variable released;
 GoRequest request;
 bool standard_mode = false;
 int32_t margin = 0;
-bool stopped = false;
+// Atomic for the searches that poll it without the lock (go_control_stop_flag).
+std::atomic<bool> stopped{false};
 bool ponder_hit = false;
 uint32_t clock_start = 0;  // tick count from which the clock runs
 bool armed = false;        // the search runs with the limits set
@@ -98,4 +99,12 @@ void go_control_wait_release() {
   std::unique_lock<std::mutex> lock(control_lock);
   armed = false;
   released.wait(lock, [] { return stopped || !(request.infinite || (request.ponder && !ponder_hit)); });
+}
+
+const std::atomic<bool>* go_control_stop_flag() { return &stopped; }
+
+int32_t go_control_soft_ms(int side, int32_t game_ply) {
+  std::lock_guard<std::mutex> lock(control_lock);
+  if (!standard_mode || request.infinite || (request.ponder && !ponder_hit)) return NO_TIME_LIMIT;
+  return allocate_time(request, side, game_ply, margin).soft_ms;
 }

@@ -1,6 +1,7 @@
 // The "go" being answered, as the main thread steers it while the search thread
 // runs it: "stop", "ponderhit" and, in the standard USI mode, the time limits.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "game/go_request.h"
@@ -27,3 +28,11 @@ void go_control_ponderhit(uint32_t now);
 // which for "go infinite" and an unanswered "go ponder" means after "stop" or
 // "ponderhit".
 void go_control_wait_release();
+
+// Turns true on "stop" for the running "go" (for searches that poll a flag).
+const std::atomic<bool>* go_control_stop_flag();
+
+// The soft budget (ms from "go") of the running "go" for `side` at `game_ply`;
+// NO_TIME_LIMIT outside the standard mode, for "go infinite" and while "go
+// ponder" waits for "ponderhit".
+int32_t go_control_soft_ms(int side, int32_t game_ply);

@@ -8,6 +8,7 @@
 #include "game/game_log.h"
 #include "game/go_control.h"
 #include "game/ponder.h"
+#include "game/quick_mate.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
@@ -198,6 +199,12 @@ ThinkAnswer think_standard(const GoRequest& go) {
   inaniwa_mode = detect_inaniwa(side);
   if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
   clear_move_memory();
+
+  // A node budget from the GUI belongs to the main search alone.
+  if (!go.infinite && go.nodes <= 0) {
+    ThinkAnswer mate;
+    if (quick_mate(side, &mate)) return mate;
+  }
 
   // The clock runs from the moment "go" was read.
   begin_root_search(NO_TIME_LIMIT);

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "files/whole_file.h"
 #include "learn/factors.h"
@@ -78,22 +76,7 @@ bool write_compact_weights(const char* path, const std::vector<int32_t>& params,
     put_varint(out, zigzag << 1);
   }
   if (zeros) put_varint(out, zeros << 1 | 1);
-  const std::string temporary = std::string(path) + ".tmp";
-  {
-    std::ofstream f(temporary, std::ios::binary);
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!f.flush()) {
-      *error = "cannot write " + temporary;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    *error = "cannot rename " + temporary + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return write_whole_file(path, out, error);
 }
 
 bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error) {

@@ -13,7 +13,7 @@ struct TrainingSample {
   uint8_t black_king, white_king;
   uint8_t two_king_black, two_king_white;  // two-king features of each side
   int8_t pieces[PIECE_VALUE_COUNT];  // BLACK's minus WHITE's count, board and hand
-  int8_t result;     // game result for BLACK: 1, 0 or -1
+  int8_t result;     // game result for BLACK: 1, 0 or -1; NO_RESULT when not used
   float label;       // centipawns, BLACK's view
 };
 

@@ -24,7 +24,11 @@ struct LabelResult {
 // best (least cross-entropy), searched in 50..5000.
 double fit_label_scale(const std::vector<LabelResult>& data);
 
+// The result of a sample whose game result is not used: its target is the label alone.
+constexpr int NO_RESULT = 2;
+
 // The training target: label_weight x sigmoid(label / K) + the rest x result.
 inline double mixed_target(double label, int result, double k, double label_weight) {
+  if (result == NO_RESULT) return sigmoid(label / k);
   return label_weight * sigmoid(label / k) + (1 - label_weight) * (result + 1) * 0.5;
 }

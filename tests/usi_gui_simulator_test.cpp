@@ -7,18 +7,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "movegen/geometry.h"
+#include "mate/line_check.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/sfen.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/test_positions.h"
+#include "tests/support/usi_lines.h"
 #include "usi/usi_move.h"
 
 namespace {
@@ -45,75 +48,6 @@ constexpr milliseconds HANDSHAKE_WAIT = EngineProcess::WAIT;
 // The engine's safety margin in these games: room for a busy machine between
 // the engine's stop and the simulator's reading of its answer.
 constexpr const char* SETTINGS = "Tester\nUSI 300\n";
-
-std::vector<std::string> words_of(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-bool is_number(const std::string& w, bool signed_number = false) {
-  size_t i = signed_number && !w.empty() && (w[0] == '-' || w[0] == '+') ? 1 : 0;
-  if (i >= w.size()) return false;
-  for (; i < w.size(); ++i)
-    if (w[i] < '0' || w[i] > '9') return false;
-  return true;
-}
-
-bool is_move_text(const std::string& w) {
-  Position start;
-  set_start_position(start);
-  Move m;
-  return decode_usi_move(w, BLACK, start, &m);
-}
-
-// True when `line` is an "info" line of standard fields only.
-bool is_standard_info(const std::string& line) {
-  const std::vector<std::string> w = words_of(line);
-  for (size_t i = 1; i < w.size(); ++i) {
-    const std::string& key = w[i];
-    if (key == "string") return i + 1 < w.size();
-    if (key == "pv") {
-      if (i + 1 >= w.size()) return false;  // an empty pv
-      for (size_t j = i + 1; j < w.size(); ++j)
-        if (!is_move_text(w[j])) return false;
-      return true;
-    }
-    if (key == "score") {
-      if (i + 2 >= w.size() || (w[i + 1] != "cp" && w[i + 1] != "mate") || !is_number(w[i + 2], true)) return false;
-      i += 2;
-      if (i + 1 < w.size() && (w[i + 1] == "lowerbound" || w[i + 1] == "upperbound")) ++i;
-      continue;
-    }
-    if (key == "depth" || key == "seldepth" || key == "time" || key == "nodes" || key == "nps" ||
-        key == "hashfull" || key == "multipv" || key == "currmovenumber") {
-      if (i + 1 >= w.size() || !is_number(w[i + 1])) return false;
-      ++i;
-      continue;
-    }
-    if (key == "currmove" && i + 1 < w.size() && is_move_text(w[i + 1])) {
-      ++i;
-      continue;
-    }
-    return false;
-  }
-  return w.size() > 1;
-}
-
-// True when `line` is something the engine may say in USI.
-bool is_usi_line(const std::string& line) {
-  for (const char* start : {"id name ", "id author ", "option name "})
-    if (line.rfind(start, 0) == 0) return true;
-  if (line == "usiok" || line == "readyok") return true;
-  if (line.rfind("info ", 0) == 0) return is_standard_info(line);
-  const std::vector<std::string> w = words_of(line);
-  if (!w.empty() && w[0] == "bestmove") {
-    if (w.size() == 2) return w[1] == "resign" || w[1] == "win" || is_move_text(w[1]);
-    return w.size() == 4 && is_move_text(w[1]) && w[2] == "ponder" && is_move_text(w[3]);
-  }
-  return false;
-}
 
 // One clock: `main_ms` each, then `byoyomi_ms` per move, or `increment_ms` after each.
 struct TimeControl {
@@ -376,6 +310,69 @@ TEST_F(UsiGuiSimulator, AnalysisIsreadyAndGameoverDuringASearch) {
   std::vector<std::string> after;
   EXPECT_TRUE(engine.read_until("readyok", &after, HANDSHAKE_WAIT));
   for (const std::string& l : after) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+  expect_clean(gui);
+}
+
+// The mate search before the main search (when QuickMateNodes is set): a game
+// position with a mate in 9 is answered by the mate's first check after one
+// "info ... score mate" line whose line replays as a mate; QuickMateNodes 0
+// leaves the move to the main search, and a bad value is refused with an
+// "info string" line.
+TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
+  std::ifstream bench(std::string(MURAVO_SOURCE_DIR) + "/mate/mate_bench.txt");
+  std::string row;
+  while (std::getline(bench, row) && !row.ends_with("# mate 9")) {}
+  ASSERT_TRUE(row.ends_with("# mate 9"));
+  const std::string position = row.substr(0, row.find(" #"));
+  std::vector<std::string> moves = words_of(position);
+  moves.erase(moves.begin(), moves.begin() + 2);  // "startpos moves"
+  int side = BLACK;
+  const Position p = position_after_usi(moves, &side);
+
+  GuiSimulator gui;
+  gui.handshake(false);
+  EngineProcess& engine = gui.engine();
+  engine.send("setoption name QuickMateNodes value 30000");
+  engine.send("usinewgame");
+  engine.send("position " + position);
+  engine.send("go btime 0 wtime 0 byoyomi 5000");
+  std::vector<std::string> lines;
+  std::optional<std::string> answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(is_standard_info(lines[0])) << lines[0];
+  const std::vector<std::string> info = words_of(lines[0]);
+  const auto pv = std::find(info.begin(), info.end(), "pv");
+  ASSERT_NE(pv, info.end());
+  std::vector<Move> line;
+  Position q = p;
+  int mover = side;
+  for (auto w = pv + 1; w != info.end(); ++w, mover = 1 - mover) {
+    Move m;
+    ASSERT_TRUE(decode_usi_move(*w, mover, q, &m)) << *w;
+    line.push_back(m);
+    make_move(mover, q, m);
+  }
+  EXPECT_EQ(mate_line_fault(p, side, line), "") << lines[0];
+  EXPECT_NE(lines[0].find("score mate " + std::to_string(line.size())), std::string::npos) << lines[0];
+  EXPECT_LE(line.size(), 9u);
+  const std::vector<std::string> best = words_of(*answer);
+  ASSERT_EQ(best.size(), 4u) << *answer;
+  EXPECT_EQ(best[1], *(pv + 1));
+  EXPECT_EQ(best[3], *(pv + 2));
+
+  const std::string mate_line = lines[0].substr(lines[0].find(" pv "));
+  engine.send("setoption name QuickMateNodes value -1");
+  EXPECT_TRUE(gui.expect_line("info string setoption: QuickMateNodes"));
+  engine.send("setoption name QuickMateNodes value 0");
+  engine.send("position " + position);
+  engine.send("go btime 0 wtime 0 byoyomi 1000");
+  lines.clear();
+  answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
+  ASSERT_TRUE(answer);
+  for (const std::string& l : lines) EXPECT_FALSE(l.ends_with(mate_line)) << "the mate search ran: " << l;
+  moves.push_back(words_of(*answer)[1]);
+  EXPECT_EQ(perft_check(moves), 0) << *answer;
   expect_clean(gui);
 }
 }  // namespace

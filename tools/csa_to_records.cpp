@@ -5,6 +5,7 @@
 
 #include "bench/game_record.h"
 #include "bench/records.h"
+#include "files/whole_file.h"
 #include "movegen/geometry.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
@@ -23,21 +24,18 @@ int tool_csa_to_records(int argc, char** argv) {
   if (!any_games(games, argv[1])) return 1;
   // 2. Two lines per game: the move count and the result (1 BLACK won, -1 WHITE won,
   //    0 otherwise), then the moves as six-character tokens.
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "%s: cannot open for writing\n", argv[1]);
-    return 1;
-  }
+  std::string out;
   long moves = 0;
   for (const GameRecord& g : games) {
     const int result = g.winner == BLACK ? 1 : g.winner == WHITE ? -1 : 0;
     std::string line;
     for (const Move& m : g.moves) line += record_token(m);
-    std::fprintf(out, "%zu %d\n%s\n", g.moves.size(), result, line.c_str());
+    out += std::to_string(g.moves.size()) + " " + std::to_string(result) + "\n" + line + "\n";
     moves += static_cast<long>(g.moves.size());
   }
-  if (std::fclose(out) != 0) {
-    std::fprintf(stderr, "%s: write failed\n", argv[1]);
+  std::string error;
+  if (!write_whole_file(argv[1], out, &error)) {
+    std::fprintf(stderr, "csa-to-records: %s\n", error.c_str());
     return 1;
   }
   std::fprintf(stderr, "%zu games, %ld moves written to %s\n", games.size(), moves, argv[1]);

@@ -22,7 +22,8 @@
 namespace {
 int usage() {
   std::fprintf(stderr,
-               "usage: muravo-tools learn DATA --out FILE [--init FILE] [--epochs N] [--batch N]\n"
+               "usage: muravo-tools learn DATA --out FILE [--positions FILE]... [--position-results]\n"
+               "         [--init FILE] [--epochs N] [--batch N]\n"
                "         [--rate R] [--piece-rate R] [--l2 C] [--l2-GROUP C] [--label-weight W]\n"
                "         [--k CENTIPAWNS] [--seed N] [--threads N] [--holdout-every N]\n"
                "         [--min-ply N] [--keep-checks] [--mate-label N] [--no-leaf] [--off GROUP]\n"
@@ -57,12 +58,15 @@ int tool_learn(int argc, char** argv) {
   SkipRules rules;
   int holdout_every = 20;
   bool fixed_k = false;
+  std::vector<const char*> position_files;
+  bool position_results = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
     if (a == "--keep-checks") { rules.skip_checks = false; continue; }
     if (a == "--no-leaf") { rules.quiet_leaf = false; continue; }
+    if (a == "--position-results") { position_results = true; continue; }
     if (!a.starts_with("--")) {
       if (data) return usage();
       data = argv[i];
@@ -71,6 +75,7 @@ int tool_learn(int argc, char** argv) {
     if (!value) return usage();
     ++i;
     if (a == "--out") out = value;
+    else if (a == "--positions") position_files.push_back(value);
     else if (a == "--init") init = value;
     else if (a == "--epochs") ok = parse_number(value, &o.epochs) && o.epochs >= 0;
     else if (a == "--batch") ok = parse_number(value, &o.batch) && o.batch > 0;
@@ -122,6 +127,19 @@ int tool_learn(int argc, char** argv) {
               static_cast<long long>(stats.positions), static_cast<long long>(stats.kept),
               static_cast<long long>(stats.early), rules.min_ply, static_cast<long long>(stats.in_check),
               static_cast<long long>(stats.mate), static_cast<long long>(stats.moved_to_leaf));
+  for (const char* file : position_files) {
+    LoadStats more;
+    if (!load_training_positions(file, rules, holdout_every, position_results, &train, &more, &error)) {
+      std::fprintf(stderr, "learn: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("positions %s: %lld (%lld bad lines, %lld from held-out games left out); kept %lld "
+                "(skipped: %lld in check, %lld mate labels); %lld moved to a quiet leaf%s\n",
+                file, static_cast<long long>(more.positions), static_cast<long long>(more.bad_lines),
+                static_cast<long long>(more.left_out), static_cast<long long>(more.kept),
+                static_cast<long long>(more.in_check), static_cast<long long>(more.mate),
+                static_cast<long long>(more.moved_to_leaf), position_results ? "" : "; targets: labels alone");
+  }
   std::printf("samples: %zu training, %zu held out; extraction %.1f s\n", train.size(), held_out.size(),
               seconds_since(start));
   if (train.size() == 0) {
@@ -132,7 +150,8 @@ int tool_learn(int argc, char** argv) {
   if (!fixed_k) {
     std::vector<LabelResult> pairs;
     pairs.reserve(train.size());
-    for (const TrainingSample& s : train.samples) pairs.push_back({s.label, s.result});
+    for (const TrainingSample& s : train.samples)
+      if (s.result != NO_RESULT) pairs.push_back({s.label, s.result});
     o.k = fit_label_scale(pairs);
   }
   std::printf("K %.1f centipawns%s; label weight %.2f\n", o.k, fixed_k ? " (given)" : " (fitted)",

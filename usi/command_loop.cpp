@@ -9,6 +9,7 @@
 #include "game/book.h"
 #include "game/go_control.h"
 #include "game/ponder.h"
+#include "game/quick_mate.h"
 #include "search/tt.h"
 #include "usi/end_process.h"
 #include "usi/go_command.h"
@@ -35,6 +36,8 @@ void usi_handshake() {
   if (usi_mode) {
     std::printf("option name USI_Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MB, MAX_HASH_MB);
     std::printf("option name USI_Ponder type check default false\n");
+    std::printf("option name QuickMateNodes type spin default %d min 0 max %d\n", QUICK_MATE_DEFAULT_NODES,
+                QUICK_MATE_MAX_NODES);
   }
   if (!load_evaluation("./fv.bin")) {
     std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
@@ -42,6 +45,12 @@ void usi_handshake() {
   }
   load_book();
   std::printf("usiok\n");
+}
+
+// The whole of `value` as a number in min..max.
+bool option_number(std::string_view value, int32_t min, int32_t max, int32_t* out) {
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), *out);
+  return ec == std::errc() && end == value.data() + value.size() && *out >= min && *out <= max;
 }
 
 // "setoption name ID [value X]": the standard mode's options; the tournament
@@ -59,12 +68,18 @@ void set_option(std::string_view line) {
   const std::string_view value = value_at == std::string_view::npos ? std::string_view() : line.substr(value_at + 7);
   if (name == "USI_Hash") {
     int32_t mb = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), mb);
-    if (ec != std::errc() || end != value.data() + value.size() || mb < 1 || mb > MAX_HASH_MB) {
+    if (!option_number(value, 1, MAX_HASH_MB, &mb)) {
       std::printf("info string setoption: USI_Hash must be 1..%d MB\n", MAX_HASH_MB);
     } else if (!tt_resize(mb)) {
       std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", mb);
     }
+  }
+  if (name == "QuickMateNodes") {
+    int32_t nodes = 0;
+    if (!option_number(value, 0, QUICK_MATE_MAX_NODES, &nodes))
+      std::printf("info string setoption: QuickMateNodes must be 0..%d\n", QUICK_MATE_MAX_NODES);
+    else
+      quick_mate_nodes = nodes;
   }
   // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
   // and this mode never ponders on its own.

@@ -16,6 +16,9 @@ namespace {
 std::thread search_thread;
 std::mutex answer_lock;
 bool answer_wanted = true;  // false once the search was cancelled
+// "stop" came for the running search: its answer is owed even when a command
+// that ends the search follows before the answer is out (main thread only).
+bool stop_requested = false;
 std::atomic<bool> mate_stop{false};
 
 void search_main(GoRequest go, bool standard) {
@@ -34,12 +37,14 @@ void search_main(GoRequest go, bool standard) {
 
 void start_search(const GoRequest& go, bool standard) {
   answer_wanted = true;
+  stop_requested = false;
   go_control_begin(go, standard, usi_margin_ms);
   search_thread = std::thread(search_main, go, standard);
 }
 
 void start_mate_search(const std::string& line) {
   mate_stop = false;
+  stop_requested = false;
   const Position root = root_position;
   const int side = game_ply % 2;
   search_thread = std::thread([line, root, side] { answer_go_mate(line, root, side, &mate_stop); });
@@ -47,13 +52,14 @@ void start_mate_search(const std::string& line) {
 
 void stop_search() {
   if (!search_thread.joinable()) return;
+  stop_requested = true;
   mate_stop = true;
   go_control_stop();
 }
 
 void cancel_search() {
   if (!search_thread.joinable()) return;
-  {
+  if (!stop_requested) {
     std::lock_guard<std::mutex> lock(answer_lock);
     answer_wanted = false;
   }

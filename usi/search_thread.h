@@ -20,7 +20,8 @@ void start_mate_search(const std::string& line);
 void stop_search();
 
 // The game moved on ("gameover", a new game, a new position): the search ends
-// without an answer, unless that was printed already. Returns once it has ended.
+// without an answer, unless that was printed already or "stop" asked for it.
+// Returns once it has ended.
 void cancel_search();
 
 // Waits until the running search (if any) has printed its answer and ended.

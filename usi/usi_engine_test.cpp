@@ -2,6 +2,7 @@
 // quitting, bad "position" lines and the logs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -195,6 +196,38 @@ TEST(UsiInGame, IsreadyStopAndGameoverDuringASearch) {
   ASSERT_TRUE(engine.read_until("readyok", &after));
   for (const std::string& l : after) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
   quit(engine);
+}
+
+// "stop" asks for the answer: a command that ends the search right behind it,
+// read before the search could print its move, does not swallow it.
+TEST(UsiInGame, StopIsAnsweredWhenTheSearchIsEndedRightAfter) {
+  struct Case {
+    const char* settings;
+    const char* go;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Tester\nUSI\n", "go infinite", "gameover win"},
+      {"Tester\nUSI\n", "go ponder btime 1000 wtime 1000 byoyomi 1000", "position startpos moves 7g7f 3c3d"},
+      {"Tester\nTEST 30 20000\n", "go", "usinewgame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    EngineDirectory dir({.settings = c.settings});
+    EngineProcess engine(dir.path());
+    begin_game(engine);
+    engine.send("position startpos moves 7g7f");
+    engine.send(c.go);
+    engine.send("isready");
+    ASSERT_TRUE(engine.read_until("readyok"));
+    engine.send_raw(std::string("stop\n") + c.after + "\nisready\n");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(engine.read_until("readyok", &lines));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(lines);
+    quit(engine);
+  }
 }
 
 // A game in TEST mode in which the engine has searched its reply to 7g7f and is
