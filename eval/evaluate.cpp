@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "eval/feature_walk.h"
+#include "eval/pair_sums.h"
 #include "eval/weights.h"
 #include "position/keys.h"
 #include "search/control.h"
@@ -54,23 +55,11 @@ void sort_features(const uint16_t* list, int n, uint16_t* sorted) {
 
 // Sum over all pairs j <= i (diagonal included) of one king's triangle. The
 // sum does not depend on the order of the list, so a sorted copy puts each
-// pair's larger feature first: every read is in its triangle row, left to right.
+// pair's larger feature first: every read is in its triangle row.
 int32_t pair_sum(const int16_t* triangle, const uint16_t* list, int n) {
-  uint16_t sorted[MAX_FEATURES];
+  uint16_t sorted[MAX_FEATURES + 8] = {};
   sort_features(list, n, sorted);
-  int32_t sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const int16_t* row = triangle + pair_row_start(sorted[i]);
-    int32_t s0 = 0, s1 = 0;
-    int j = 0;
-    for (; j + 1 <= i; j += 2) {
-      s0 += row[sorted[j]];
-      s1 += row[sorted[j + 1]];
-    }
-    if (j == i) s0 += row[sorted[i]];
-    sum += s0 + s1;
-  }
-  return sum;
+  return triangle_pair_sum(triangle, sorted, n);
 }
 }  // namespace
 

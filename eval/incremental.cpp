@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "eval/evaluate.h"
+#include "eval/feature_walk.h"
+#include "eval/pair_sums.h"
 #include "eval/weights.h"
 #include "search/control.h"
 
@@ -19,29 +21,9 @@ constexpr ByPieceCode<uint8_t> make_incremental_excluded() {
 }
 constexpr ByPieceCode<uint8_t> incremental_excluded = make_incremental_excluded();
 
-struct RowStarts {
-  int32_t at[PAIR_FEATURES];
-  constexpr RowStarts() : at() {
-    for (int a = 0; a < PAIR_FEATURES; ++a) at[a] = pair_row_start(a);
-  }
-};
-constexpr RowStarts row_starts;
-
 // Pairs of feature f with every entry of the list, read from one king's triangle.
-int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
-  const int32_t row = pair_row_start(f);
-  int32_t s0 = 0, s1 = 0;
-  int j = 0;
-  for (; j + 1 < n; j += 2) {
-    const int b0 = list[j], b1 = list[j + 1];
-    s0 += triangle[b0 <= f ? row + b0 : row_starts.at[b0] + f];
-    s1 += triangle[b1 <= f ? row + b1 : row_starts.at[b1] + f];
-  }
-  if (j < n) {
-    const int b = list[j];
-    s0 += triangle[b <= f ? row + b : row_starts.at[b] + f];
-  }
-  return s0 + s1;
+inline int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
+  return triangle_row_sum(triangle, f, list, n);
 }
 
 // Position of a board entry with feature f, searched from the first board entry; -1 if absent.
@@ -91,17 +73,12 @@ void clear_eval_cache() {
     }
 }
 
-bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
-                      int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
-                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
-                      int32_t* out_count) {
-  // 1. Moves left to the full evaluation.
-  if (inaniwa_mode != 0) return false;
-  if (m.from == MOVE_NONE) return false;
-  if (incremental_excluded[previous.board[m.to]]) return false;
-  if (m.from >= 0 && incremental_excluded[previous.board[m.from]]) return false;
-  if (m.from == -HI) return false;
-
+namespace {
+// evaluation_delta without its refusals: any move that leaves both kings where
+// they stand. False when the lists lack an entry the move changes.
+bool move_delta(const Position& p, const Position& previous, int side, const Move& m,
+                int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
+                int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count) {
   const int mover = 1 - side;
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
   const int16_t* black_king_view = two_king_weights[bk][wk];
@@ -178,6 +155,43 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
   return true;
 }
 
+// What evaluate_full gives for p, score and lists alike, for a move that
+// evaluation_delta refuses but that leaves the kings in place (a rook or dragon
+// moves, is taken or is dropped): the score from the pair changes of the move,
+// the lists from one walk over the board. False when it cannot say.
+bool full_by_delta(const Position& p, const Position& previous, int side, const Move& m,
+                   int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
+                   const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                   uint16_t* out_w, int32_t* out_count) {
+  if (inaniwa_mode != 0 || m.from == MOVE_NONE) return false;
+  const int taken = previous.board[m.to];
+  if (taken == OU || taken == -OU) return false;
+  if (m.from >= 0 && (previous.board[m.from] == OU || previous.board[m.from] == -OU)) return false;
+  uint16_t scratch_b[MAX_FEATURES + 1], scratch_w[MAX_FEATURES + 1];
+  int32_t delta, count;
+  if (!move_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count, scratch_b,
+                  scratch_w, &count))
+    return false;
+  *out_count = walk_features(p, out_b, out_w, [](int, int) {});
+  *out_score = previous_score + delta;
+  return true;
+}
+}  // namespace
+
+bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
+                      int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
+                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
+                      int32_t* out_count) {
+  // 1. Moves left to the full evaluation.
+  if (inaniwa_mode != 0) return false;
+  if (m.from == MOVE_NONE) return false;
+  if (incremental_excluded[previous.board[m.to]]) return false;
+  if (m.from >= 0 && incremental_excluded[previous.board[m.from]]) return false;
+  if (m.from == -HI) return false;
+  return move_delta(p, previous, side, m, delta_out, previous_b, previous_w, previous_count, out_b,
+                    out_w, out_count);
+}
+
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
                              int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
                              const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
@@ -197,7 +211,8 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
     if (evaluation_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
                          out_b, out_w, out_count))
       *out_score = previous_score + delta;
-    else
+    else if (!full_by_delta(p, previous, side, m, previous_score, out_score, previous_b,
+                            previous_w, previous_count, out_b, out_w, out_count))
       *out_score = evaluate_full(p, out_b, out_w, out_count);
     e.key = key;
     e.score = *out_score;

@@ -110,6 +110,12 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
                 expected_total);
       EXPECT_TRUE(same_features(next, expected)) << next.score << " " << expected.score;
       c->hits += cached;
+      if (kind.refused && !cached) {
+        // A refused move yields what evaluate_full yields, lists in its order too.
+        EXPECT_EQ(next.count, expected.count);
+        EXPECT_TRUE(std::equal(next.b, next.b + next.count, expected.b));
+        EXPECT_TRUE(std::equal(next.w, next.w + next.count, expected.w));
+      }
 
       // A hit reproduces the miss, whatever previous and move say.
       FeatureLists hit;

@@ -1,5 +1,8 @@
 // Static exchange evaluation on the destination square of a move.
 #pragma once
+#include <cstdint>
+
+#include "movegen/square_set.h"
 #include "position/position.h"
 
 // Balance, in exchange_value units and for `side`, of playing `m` and then letting both
@@ -7,3 +10,62 @@
 // when they can) until one has no attacker or 10 recaptures have been made. Legality is
 // ignored. Reads from/to/promote of `m`; the whole position is restored before return.
 int static_exchange(int side, Position& p, const Move& m);
+
+struct AttackMap;
+// static_exchange(side, p, m) for many moves of `side` in one position: `enemy` is the
+// attack map of the opponent of side in p (build_attack_map). A move onto a square the
+// opponent attacks neither now nor through the square the move leaves is answered
+// without playing the exchange.
+int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy);
+
+// One side's attackers of an exchange square, each ranked as the exchange takes them:
+// exchange value x 64 + place in the scan order (neighbours by ascending square, then
+// the knight cells, then the rays in order), so the smallest rank goes first. A slider
+// next to the square is listed twice, once as a neighbour and once along its ray.
+struct ExchangeAttackers {
+  int count;  // set by whoever fills the lists
+  int32_t rank[24];
+  int8_t square[24];
+  int8_t ray[24];  // direction of the square from the exchange square, -1 for a knight cell
+
+  void add(int32_t r, int sq, int dir) {
+    rank[count] = r;
+    square[count] = static_cast<int8_t>(sq);
+    ray[count] = static_cast<int8_t>(dir);
+    ++count;
+  }
+  // Index of the smallest rank. Pre: count > 0.
+  int cheapest() const {
+    int best = 0;
+    for (int i = 1; i < count; ++i)
+      if (rank[i] < rank[best]) best = i;
+    return best;
+  }
+  void remove_square(int sq) {
+    for (int i = count - 1; i >= 0; --i)
+      if (square[i] == sq) {
+        --count;
+        rank[i] = rank[count];
+        square[i] = square[count];
+        ray[i] = ray[count];
+      }
+  }
+};
+
+// static_exchange for many moves in one position: the attackers of each destination
+// square are found once and shared by every move onto it. The position must not
+// change while this is in use.
+class ExchangeSquares {
+ public:
+  explicit ExchangeSquares(const Position& p);
+  // static_exchange(side, p, m).
+  int value(int side, const Move& m);
+  // static_exchange(side, p, m, enemy).
+  int value(int side, const Move& m, const AttackMap& enemy);
+
+ private:
+  const Position& p_;
+  SquareSet occupied_;
+  SquareSet known_;  // squares whose attackers_ are filled
+  ExchangeAttackers attackers_[81][2];
+};

@@ -2,10 +2,81 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "movegen/attack_map.h"
+#include "movegen/attacks.h"
+#include "movegen/evasions.h"
+#include "movegen/moves.h"
 #include "tests/support/movegen_fixture.h"
+#include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
+#include "tests/support/test_weights.h"
 
 namespace {
+// The exchange played out plainly: attacker lists rebuilt from the board at every step.
+int reference_exchange(int side, Position p, const Move& m) {
+  auto value = [](int code) { return std::abs(exchange_value[code]); };
+  auto promotion = [](int code) { return std::abs(promotion_gain[code]); };
+  const int to = m.to;
+  int gain = 0, at_risk = 0;
+  if (m.from < 0) {
+    p.board[to] = static_cast<int8_t>(side == BLACK ? -m.from : m.from);
+    at_risk = value(p.board[to]);
+  } else {
+    const int code = p.board[m.from];
+    gain = p.board[to] != 0 ? value(p.board[to]) : 0;
+    at_risk = value(code) + (m.promote ? promotion(code) : 0);
+    gain += m.promote ? promotion(code) : 0;
+    p.board[to] = static_cast<int8_t>(code);
+    p.board[m.from] = 0;
+  }
+  int sign = 1, defender = side;
+  for (int steps = 0; steps < 10; ++steps) {
+    int16_t list[32];
+    const int n = collect_attackers(defender, p, to, list);
+    if (n == 0) break;
+    gain = at_risk - gain;
+    int chosen = list[0];
+    for (int i = 1; i < n; ++i)
+      if (value(p.board[list[i]]) < value(p.board[chosen])) chosen = list[i];
+    const int code = p.board[chosen];
+    at_risk = value(code);
+    if (code > 0 ? (chosen < 27 || to < 27) : (chosen > 53 || to > 53)) {
+      at_risk += promotion(code);
+      gain += promotion(code);
+    }
+    p.board[to] = static_cast<int8_t>(code);
+    p.board[chosen] = 0;
+    sign = -sign;
+    defender = 1 - defender;
+  }
+  return sign * gain;
+}
+
+TEST(StaticExchangeTest, AgreesWithThePlainExchangeAlongRecordedGames) {
+  use_default_test_keys();
+  Move list[MAX_MOVES];
+  for (const auto& game : perft_games())
+    for (const GamePosition& g : replay_game(game)) {
+      Position p = g.position;
+      const int n = find_attacker(g.side, p, p.king_square[g.side]) != -1
+                        ? generate_evasions(g.side, p, list)
+                        : generate_moves(g.side, p, list);
+      AttackMap enemy;
+      build_attack_map(1 - g.side, p, enemy);
+      ExchangeSquares shared(p), shared_with_map(p);  // attackers shared by moves onto one square
+      for (int i = 0; i < n; ++i) {
+        const int expected = reference_exchange(g.side, p, list[i]);
+        ASSERT_EQ(static_exchange(g.side, p, list[i]), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_EQ(static_exchange(g.side, p, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_EQ(shared.value(g.side, list[i]), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_EQ(shared_with_map.value(g.side, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
+        ASSERT_TRUE(same_position(p, g.position)) << "ply " << g.ply << " move " << i;
+      }
+    }
+}
+
 TEST(StaticExchangeTest, BalancesOfCaptureSequences) {
   const int pawn = 174, knight = 514, silver_gain = 116, rook = 1284;
   const MoveCase cases[] = {

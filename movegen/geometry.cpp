@@ -73,6 +73,8 @@ SquareList near_squares[2][81];
 uint16_t near_attack_types[2][81][16];
 uint8_t line_relation[2][81][81];
 SquareList rays[8][81];
+SquareSet ray_sets[8][81];
+SquareSet neighbour_sets[81];
 
 const PiecePredicate is_forward_slider[2] = {predicate_of(KY, HI, RY), predicate_of(-KY, -HI, -RY)};
 const PiecePredicate is_rook_slider[2] = {predicate_of(HI, RY, 0), predicate_of(-HI, -RY, 0)};
@@ -167,5 +169,14 @@ void init_geometry() {
       int row = sq / 9 + RAY_STEPS[dir].row, column = sq % 9 + RAY_STEPS[dir].column;
       for (; on_board(row, column); row += RAY_STEPS[dir].row, column += RAY_STEPS[dir].column)
         append(list, row * 9 + column);
+      ray_sets[dir][sq] = SquareSet{};
+      for (int i = 0; i < list.count; ++i) ray_sets[dir][sq].add(list.squares[i]);
     }
+
+  // 7. Neighbours as sets.
+  for (int sq = 0; sq < 81; ++sq) {
+    const SquareList& list = step_targets[BLACK][STEP_KING][sq];
+    neighbour_sets[sq] = SquareSet{};
+    for (int i = 0; i < list.count; ++i) neighbour_sets[sq].add(list.squares[i]);
+  }
 }

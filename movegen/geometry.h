@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "movegen/square_set.h"
 #include "position/piece.h"
 
 // A per-square list of squares. Layout (17 bytes, addressed as base + 17 * index):
@@ -71,6 +72,18 @@ inline constexpr SquareList (&ray_up_left)[81] = rays[RAY_UP_LEFT];
 inline constexpr SquareList (&ray_up_right)[81] = rays[RAY_UP_RIGHT];
 inline constexpr SquareList (&ray_down_left)[81] = rays[RAY_DOWN_LEFT];
 inline constexpr SquareList (&ray_down_right)[81] = rays[RAY_DOWN_RIGHT];
+// The squares of rays[dir][sq] as a set. Along RAY_DOWN, RAY_RIGHT, RAY_DOWN_LEFT and
+// RAY_DOWN_RIGHT the numbers grow with the distance, along the other four they shrink.
+extern SquareSet ray_sets[8][81];
+// The first square of `occupied` along ray `dir` from `sq`, or -1.
+inline int first_on_ray(int dir, int sq, const SquareSet& occupied) {
+  const SquareSet on_ray = ray_sets[dir][sq] & occupied;
+  if (on_ray.empty()) return -1;
+  const bool grows = dir == RAY_DOWN || dir == RAY_RIGHT || dir == RAY_DOWN_LEFT || dir == RAY_DOWN_RIGHT;
+  return grows ? on_ray.lowest() : on_ray.highest();
+}
+// The up to eight squares next to a square.
+extern SquareSet neighbour_sets[81];
 
 // The ray direction from square a toward square b, which share a line.
 inline int direction_toward(int a, int b) {

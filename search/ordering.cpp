@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "movegen/attack_map.h"
 #include "movegen/exchange.h"
 #include "search/ply_state.h"
 #include "search/scores.h"
@@ -29,6 +30,9 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   const Move& killer1 = killer_moves[0][ply];
   const Move& killer2 = killer_moves[1][ply];
   Move* list = move_lists[ply];
+  AttackMap enemy;
+  build_attack_map(1 - side, pos, enemy);
+  ExchangeSquares exchanges(pos);
   for (int i = 0; i < n; ++i) {
     Move& m = list[i];
     // 1. A king capture ends the node.
@@ -48,12 +52,12 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
       // 4. Quiet path.
       m.tactical = 0;
       score += history_bonus(history_index(side, pos, m));
-      const int s = static_exchange(side, pos, m);
+      const int s = exchanges.value(side, m, enemy);
       m.see_value = static_cast<int16_t>(s);
       score += s;
     } else {
       // 5. Tactical path: captures and killers.
-      const int s = static_exchange(side, pos, m);
+      const int s = exchanges.value(side, m, enemy);
       m.tactical = 1;
       m.see_value = static_cast<int16_t>(s);
       score += s + TACTICAL_SCORE;

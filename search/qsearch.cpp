@@ -18,6 +18,18 @@ constexpr int32_t QSEARCH_MAX_PLY = 32;      // deeper nodes only evaluate
 constexpr int32_t EVASION_PLIES = 4;         // checks answered by evasions below this qdepth
 constexpr int32_t LOSING_PENALTY = 300000;   // ordering penalty of a losing exchange
 constexpr int32_t SKIP_BELOW = -100000;      // moves ordered below this are not searched
+
+// Order scores from exchange values: a losing evasion keeps its loss below the
+// penalty, a losing capture gets the bare penalty. Kept out of qsearch so that the
+// shared attacker lists never sit in the frames of the recursion.
+[[gnu::noinline]] void order_by_exchange(int side, const Position& pos, Move* list, int n,
+                                         bool evasions) {
+  ExchangeSquares exchanges(pos);
+  for (int i = 0; i < n; ++i) {
+    const int32_t s = exchanges.value(side, list[i]);
+    list[i].order_score = s >= 0 ? s : evasions ? s - LOSING_PENALTY : -LOSING_PENALTY;
+  }
+}
 }  // namespace
 
 int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdepth) {
@@ -38,10 +50,7 @@ int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdep
   if (in_check_flags[ply] && qdepth < EVASION_PLIES) {
     n = generate_evasions(side, pos, list);
     if (n == 0) return QSEARCH_MATED_SCORE;
-    for (int i = 0; i < n; ++i) {
-      const int32_t s = static_exchange(side, pos, list[i]);
-      list[i].order_score = s >= 0 ? s : s - LOSING_PENALTY;
-    }
+    order_by_exchange(side, pos, list, n, true);
   } else {
     if (stand > alpha) {
       pv_table[ply][0].from = MOVE_NONE;
@@ -50,10 +59,7 @@ int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdep
     }
     n = generate_captures(side, pos, list);
     if (n == 0) return stand;
-    for (int i = 0; i < n; ++i) {
-      const int32_t s = static_exchange(side, pos, list[i]);
-      list[i].order_score = s >= 0 ? s : -LOSING_PENALTY;
-    }
+    order_by_exchange(side, pos, list, n, false);
   }
   // 6. The two best first.
   select_two_best(list, n);

@@ -15,16 +15,34 @@ TTEntry* tt_slots[2] = {default_tables[0], default_tables[1]};
 uint64_t tt_mask = TT_MASK;
 int32_t shash_hit = 0;
 
+namespace {
+// The slots stored to since the last clear (flagged by `written`), as offsets
+// from tt_slots[0] (both tables are one block), so that a clear after a short
+// search visits only those instead of the whole table. Past the list's
+// capacity, or when the table is new, the next clear visits every slot.
+constexpr uint32_t WRITTEN_CAPACITY = 2 * TT_SLOTS;
+uint32_t written_slots[WRITTEN_CAPACITY];
+uint64_t written_count = 0;
+bool full_clear_due = true;
+
+void empty_slot(TTEntry& e) {
+  e.key = 0;
+  e.value = 0;
+  e.stamp = 0;
+  e.depth = -1;
+  e.written = 0;
+}
+}  // namespace
+
 void tt_clear() {
-  for (TTEntry* table : tt_slots) {
-    for (uint64_t i = 0; i <= tt_mask; ++i) {
-      TTEntry& e = table[i];
-      e.key = 0;
-      e.value = 0;
-      e.stamp = 0;
-      e.depth = -1;
-    }
+  TTEntry* slots = tt_slots[0];
+  if (full_clear_due || written_count > WRITTEN_CAPACITY) {
+    for (uint64_t i = 0; i < 2 * (tt_mask + 1); ++i) empty_slot(slots[i]);
+    full_clear_due = false;
+  } else {
+    for (uint64_t i = 0; i < written_count; ++i) empty_slot(slots[written_slots[i]]);
   }
+  written_count = 0;
 }
 
 bool tt_resize(int32_t megabytes) {
@@ -48,6 +66,7 @@ bool tt_resize(int32_t megabytes) {
     tt_slots[1] = heap_tables.get() + slots;
   }
   tt_mask = slots - 1;
+  full_clear_due = true;
   tt_clear();
   return true;
 }
@@ -61,6 +80,12 @@ void tt_store(uint64_t key, int side, int32_t value, int32_t alpha, int32_t beta
       (e.depth > depth || value == REPETITION_VALUE || value == -REPETITION_VALUE))
     return;
   // 3. Entry.
+  if (!e.written) {
+    e.written = 1;
+    if (written_count < WRITTEN_CAPACITY)
+      written_slots[written_count] = static_cast<uint32_t>(&e - tt_slots[0]);
+    ++written_count;
+  }
   e.key = key;
   e.depth = static_cast<int8_t>(depth);
   e.value = value;

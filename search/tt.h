@@ -22,6 +22,7 @@ constexpr uint64_t TT_MASK = TT_SLOTS - 1;
 //   8 value        int32   score for the side to move
 //  12 depth        int8    remaining depth in quarter plies; -1 when emptied
 //  13 bound        int8    BOUND_UPPER / BOUND_EXACT / BOUND_LOWER
+//  14 written      uint8   1 once stored to since the last tt_clear (tt_clear's own list)
 //  16 best_move    Move    the move of the latest store (all 16 bytes)
 //  32 second_move  Move    the previous best_move, or from = MOVE_NONE
 //  48 stamp        int16   low 16 bits of game_ply at the latest store
@@ -30,6 +31,7 @@ struct TTEntry {
   int32_t value;
   int8_t depth;
   int8_t bound;
+  uint8_t written;
   Move best_move;
   Move second_move;
   int16_t stamp;
@@ -38,6 +40,7 @@ static_assert(sizeof(TTEntry) == 56);
 static_assert(offsetof(TTEntry, value) == 8);
 static_assert(offsetof(TTEntry, depth) == 12);
 static_assert(offsetof(TTEntry, bound) == 13);
+static_assert(offsetof(TTEntry, written) == 14);
 static_assert(offsetof(TTEntry, best_move) == 16);
 static_assert(offsetof(TTEntry, second_move) == 32);
 static_assert(offsetof(TTEntry, stamp) == 48);
@@ -54,7 +57,7 @@ extern int32_t shash_hit;  // cutoffs taken from the table; never reset by the s
 bool tt_resize(int32_t megabytes);
 
 // Megabytes that tt_resize takes for the default size.
-constexpr int32_t TT_DEFAULT_MB = static_cast<int32_t>(2ull * TT_SLOTS * 56 / (1024 * 1024));  // cutoffs taken from the table; never reset by the search
+constexpr int32_t TT_DEFAULT_MB = static_cast<int32_t>(2ull * TT_SLOTS * 56 / (1024 * 1024));
 
 // Empties every slot of both tables (key, value, stamp 0; depth -1). Bounds
 // and moves are left as they are.

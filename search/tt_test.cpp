@@ -247,4 +247,30 @@ TEST(TranspositionTableSize, ResizeKeepsTheRulesAndTheDefault) {
   EXPECT_EQ(TT_DEFAULT_MB, 56);
   tt_clear();
 }
+
+// A clear empties every slot stored to since the last one: after a resize, and
+// when more slots were stored than its list of written slots holds.
+TEST(TranspositionTableSize, ClearEmptiesEveryStoredSlotAcrossResizesAndLongSearches) {
+  struct Case {
+    int32_t megabytes;
+    uint64_t stores;  // distinct slots of the white table
+  };
+  const Case cases[] = {
+      {1, 100},
+      {2 * TT_DEFAULT_MB, 2 * uint64_t{TT_SLOTS}},  // with the black one, past the list's capacity
+      {TT_DEFAULT_MB, uint64_t{TT_SLOTS}},  // every white slot, then the list holds again
+      {TT_DEFAULT_MB, 1000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tt_resize(c.megabytes)) << c.megabytes;
+    for (uint64_t i = 0; i < c.stores; ++i)
+      tt_store((i << 32) | i, WHITE, 5, 0, 50, 4, board_move(56, 47));
+    tt_store(3, BLACK, 5, 0, 50, 4, board_move(56, 47));
+    tt_clear();
+    uint64_t kept = 0;
+    for (const TTEntry* table : tt_slots)
+      for (uint64_t i = 0; i <= tt_mask; ++i) kept += table[i].key != 0 || table[i].depth != -1;
+    EXPECT_EQ(kept, 0u) << c.megabytes << " MB, " << c.stores << " stores";
+  }
+}
 }  // namespace
