@@ -72,16 +72,19 @@ for opponent in ${opponents//,/ }; do
     if [ "$mode" = test ]; then tc="byoyomi=$ms"; else tc="time=$((20 * ms)),byoyomi=$ms"; fi
     leg=$opponent-$mode
     echo "== $leg: $games games, ours in $mode mode, --tc $tc"
-    # Sanitizer reports go to the engines' error output, kept per leg.
-    if python3 "$root/scripts/match.py" \
+    # Sanitizer reports go to the engines' error output, kept per leg. The verdict is on
+    # our engine's faults; the opponent's are shown (a time loss of theirs only ends a
+    # game early).
+    python3 "$root/scripts/match.py" \
         --engine name=muravo cmd="$engine" dir="$out/$mode" allow=time= "${opp[@]}" \
         --openings "$out/openings.txt" --games "$games" --tc "$tc" --tolerance "$tolerance" --init-timeout 600 \
-        --tools "$tools" --pgn-like "$out/$leg.txt" --log-dir "$out/logs-$leg" >"$out/$leg.out" 2>&1; then
-      :
-    else
+        --tools "$tools" --pgn-like "$out/$leg.txt" --log-dir "$out/logs-$leg" >"$out/$leg.out" 2>&1 || true
+    sed -n '/ games, +/,$p' "$out/$leg.out"
+    if ! grep -q '^muravo: faults illegal 0, crash 0, time 0, protocol 0;' "$out/$leg.out"; then
+      echo "soak: muravo faulted in $leg (or the match did not finish):"
+      grep -E '^game .*(muravo:|crash)|^[a-z].*[Ee]rror' "$out/$leg.out" | head -n 5 || true
       status=1
     fi
-    sed -n '/ games, +/,$p' "$out/$leg.out"
     legs=$((legs + 1))
   done
 done
