@@ -70,7 +70,7 @@ class UsiProcess:
                     raise self._late(prefix, timeout)
                 continue
             if line is None:
-                self.lines.put((arrival, None))
+                self.held = (arrival, None)  # every later wait sees the end too
                 status = self.proc.wait(timeout=10)
                 raise EngineFailure("crash", f"{self.name}: output ended (exit status {status}) "
                                              f"before '{prefix}'; stderr: {' | '.join(self.stderr_lines[-5:])}")
