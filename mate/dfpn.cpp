@@ -30,12 +30,6 @@ inline uint64_t mix(uint64_t x) {
   return x;
 }
 
-inline uint64_t child_path_key(uint64_t path_key, const Move& m) {
-  const uint64_t code = static_cast<uint8_t>(m.from) | static_cast<uint64_t>(m.to) << 8 |
-                        static_cast<uint64_t>(m.promote) << 16;
-  return mix(path_key * 0x100000001B3ULL + code + 1) | 1;
-}
-
 // The hand type a capture by the attacker adds to its hand (0 when none).
 inline int captured_type(const Position& p, const Move& m) {
   if (m.from < 0 || p.board[m.to] == 0) return 0;
@@ -79,18 +73,18 @@ MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, 
   ++nodes_;
   if (n == 0) {
     if (or_node) {
-      table_.store_disproof(key, hand, 0, 1);
-      return MateProbe{MATE_INFINITE, 0, 0, false, true, {}};
+      table_.store_disproof(key, hand, path_, 0, 0, 1);
+      return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}};
     }
     const MateHand proof = mated_proof_hand(p);
     table_.store_proof(key, hand, proof, 0, 1);
-    return MateProbe{0, MATE_INFINITE, 0, false, true, proof};
+    return MateProbe{0, MATE_INFINITE, 0, 0, true, proof};
   }
   // phi 1, delta = the number of moves of the side to move.
   const uint32_t pn = or_node ? 1 : static_cast<uint32_t>(n);
   const uint32_t dn = or_node ? static_cast<uint32_t>(n) : 1;
   table_.store_unsolved(key, hand, pn, dn, 1);
-  return MateProbe{pn, dn, 0, false, true, {}};
+  return MateProbe{pn, dn, 0, 0, true, {}};
 }
 
 void MateSolver::check_limits() {
@@ -105,8 +99,7 @@ void MateSolver::check_limits() {
   }
 }
 
-void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta,
-                     uint64_t path_key) {
+void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta) {
   const uint64_t key = table_key(p, or_node);
   const MateHand hand = MateHand::of(p, attacker_);
   const uint64_t nodes_before = nodes_;
@@ -114,9 +107,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   if (stopped_) return;
   ++nodes_;
 
-  // Too deep to go on: the attacker gets no further on this path.
+  // Too deep to go on: the attacker gets no further on a path this long (the cap is at
+  // least 1, so the stretch from the root is never empty).
   if (depth >= max_ply_) {
-    table_.store_disproof(key, hand, path_key, 1);
+    table_.store_disproof(key, hand, path_, depth, depth, 1);
     return;
   }
 
@@ -126,7 +120,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   const int n = generate(work, or_node, scratch_.data());
   kids.resize(n);
   const int mover = or_node ? attacker_ : 1 - attacker_;
-  path_.push_back(full_key(p, or_node));
+  path_.push(full_key(p, or_node));
   for (int i = 0; i < n; ++i) kids[i].move = scratch_[i];  // initialise reuses scratch_
   for (int i = 0; i < n; ++i) {
     Child& c = kids[i];
@@ -135,9 +129,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     c.key = table_key(child, !or_node);
     c.full_key = full_key(child, !or_node);
     c.hand = MateHand::of(child, attacker_);
-    c.repeated = std::find(path_.begin(), path_.end(), c.full_key) != path_.end();
-    if (!c.repeated &&
-        !table_.probe(c.key, c.hand, child_path_key(path_key, c.move), max_ply_ - depth - 1).known)
+    c.repeat_at = path_.find(c.full_key);
+    if (c.repeat_at < 0 && !table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1).known)
       initialise(child, !or_node, c.key, c.hand);
   }
 
@@ -147,7 +140,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     uint64_t delta = 0;             // sum of the children's phi
     int best = -1;
     uint32_t best_phi = 0, best_delta = MATE_INFINITE, second_delta = MATE_INFINITE;
-    bool any_general_loss = false, any_bound_loss = false;  // children lost by the attacker
+    // Of the children lost for their side to move: the earliest path index their losses
+    // rest on (an OR node's disproof needs them all), and the latest (an AND node's needs
+    // one, the most general).
+    int earliest_rest = depth + 1, latest_rest = -1;
     uint16_t length = 0;
     int length_child = -1;
     MateHand proof_hand;
@@ -155,15 +151,20 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     for (int i = 0; i < n; ++i) {
       const Child& c = kids[i];
       MateProbe e;
-      if (c.repeated) {
-        e = MateProbe{MATE_INFINITE, 0, 0, true, true, {}};
+      if (c.repeat_at >= 0) {
+        e = MateProbe{MATE_INFINITE, 0, 0, static_cast<uint16_t>(depth + 1 - c.repeat_at), true, {}};
       } else {
-        e = table_.probe(c.key, c.hand, child_path_key(path_key, c.move), max_ply_ - depth - 1);
+        e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
       }
       // The child's numbers as phi and delta of the child's side to move.
       const uint32_t c_phi = or_node ? e.dn : e.pn;
       const uint32_t c_delta = or_node ? e.pn : e.dn;
-      if (e.dn == 0) (e.path_bound ? any_bound_loss : any_general_loss) = true;
+      if (e.dn == 0) {
+        // A loss resting on nothing above the child rests at most on the child.
+        const int rest = e.stretch_length == 0 ? depth + 1 : depth + 1 - e.stretch_length;
+        earliest_rest = std::min(earliest_rest, rest);
+        latest_rest = std::max(latest_rest, rest);
+      }
       if (e.pn == 0) {
         // Proven child: the attacker's hand its proof needs here, and its length.
         MateHand need = e.proof_hand;
@@ -217,10 +218,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
       break;
     }
     if (dn == 0) {
-      // The attacker lost every check (OR) or one answer wins (AND); the loss is bound to
-      // the path when it rests on a path-bound child.
-      const bool bound = or_node ? any_bound_loss : !any_general_loss;
-      table_.store_disproof(key, hand, bound ? path_key : 0, effort);
+      // The attacker lost every check (OR) or one answer wins (AND). The loss holds
+      // anywhere when it rests on no position above this one.
+      const int rest = or_node ? earliest_rest : latest_rest;
+      table_.store_disproof(key, hand, path_, depth, rest >= depth ? 0 : depth - rest, effort);
       break;
     }
     if (phi >= th_phi || node_delta >= th_delta) {
@@ -236,20 +237,19 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     const uint32_t child_th_delta = capped(std::min<uint64_t>(th_phi, second + second / 4 + 1));
     Position child = p;
     make_move(mover, child, kids[best].move);
-    mid(child, depth + 1, !or_node, child_th_phi, child_th_delta,
-        child_path_key(path_key, kids[best].move));
+    mid(child, depth + 1, !or_node, child_th_phi, child_th_delta);
     if (stopped_) break;
   }
-  path_.pop_back();
+  path_.pop();
 }
 
 MateProbe MateSolver::prove(const Position& p, bool or_node) {
   const uint64_t key = table_key(p, or_node);
   const MateHand hand = MateHand::of(p, attacker_);
-  MateProbe e = table_.probe(key, hand, 1, max_ply_);
+  MateProbe e = table_.probe(key, hand, path_, 0, max_ply_);
   while (!stopped_ && e.pn != 0 && e.dn != 0) {
-    mid(p, 0, or_node, MATE_INFINITE, MATE_INFINITE, 1);
-    e = table_.probe(key, hand, 1, max_ply_);
+    mid(p, 0, or_node, MATE_INFINITE, MATE_INFINITE);
+    e = table_.probe(key, hand, path_, 0, max_ply_);
   }
   return e;
 }

@@ -8,10 +8,12 @@
 //    side to move (an immediate mate or a position without checks is solved at once);
 //  - hand domination and least proof hands in the table (mate_table.h);
 //  - repetition: the attacker's perpetual check is no mate, so a position repeated on
-//    the path is a disproof for that path only; a disproof resting on one is stored with
-//    the path's key and not reused elsewhere, while proofs never rest on one and stay
-//    general;
-//  - a depth cap (MATE_MAX_PLY) treated like a repetition;
+//    the path is a disproof for that path only. A disproof knows the earliest position
+//    of the path it rests on and is stored with the stretch of the path from there
+//    (mate_table.h): it is reused on every path ending in that stretch, and holds anywhere
+//    once it rests on nothing above the position itself. Proofs never rest on a
+//    repetition and stay general;
+//  - a depth cap (MATE_MAX_PLY) treated like a repetition of the root;
 //  - after the first proof, searches again with the cap below the mate found, on a small
 //    budget, so that the line reported is short (proofs never rest on the cap, so they
 //    stay general; a proof longer than the cap counts as unsolved meanwhile).
@@ -62,7 +64,7 @@ class MateSolver {
     uint64_t key;        // table key of the child
     uint64_t full_key;   // board, both hands and side to move, for repetitions
     MateHand hand;       // attacker's hand in the child
-    bool repeated;       // the child's position is on the path
+    int repeat_at;       // the index of the child's position on the path, or -1
   };
 
   uint64_t table_key(const Position& p, bool or_node) const;
@@ -73,8 +75,7 @@ class MateSolver {
   // A new position's entry: solved when it has no moves, else 1 and its move count.
   MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand);
   void check_limits();
-  void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta,
-           uint64_t path_key);
+  void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta);
   // Runs df-pn from `p` until it is solved or the limits stop it.
   MateProbe prove(const Position& p, bool or_node);
   // The mating line from the proven root (mate_line.cpp); false if it cannot be rebuilt.
@@ -83,7 +84,7 @@ class MateSolver {
   MateTable table_;
   int attacker_ = 0;
   std::vector<std::vector<Child>> children_;  // by depth
-  std::vector<uint64_t> path_;                // full keys of the positions on the path
+  MatePath path_;                             // full keys of the positions on the path
   std::vector<Move> scratch_;
   uint64_t nodes_ = 0, next_check_ = 0, next_report_ms_ = 0;
   MateLimits limits_;

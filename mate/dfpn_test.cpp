@@ -116,13 +116,28 @@ TEST(MateSolverTest, AgreesWithAnIndependentSolverOnGamePositions) {
   EXPECT_GT(captured_blocks, 0);
 }
 
+// The lone rook's checks come back to the same few positions by many move orders. A
+// disproof resting on a repetition must be reused on every path that ends in the positions
+// it rests on; kept for its own path only, it is found again on each (about 21,000 nodes).
+TEST(MateSolverTest, RepetitionDisproofsServeOtherPathsThroughTheSamePositions) {
+  use_default_test_keys();
+  int side = BLACK;
+  const Position p = position_from_sfen("9/7k1/9/9/9/9/9/9/K3R4 b - 1", &side);
+  MateSolver solver;
+  MateLimits limits = test_limits();
+  limits.nodes = 8000;
+  const MateResult r = solver.solve(p, side, limits);
+  EXPECT_EQ(r.status, MateStatus::NO_MATE);
+  EXPECT_LT(r.nodes, 8000u);
+}
+
 TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   use_default_test_keys();
   int side = BLACK;
   const Position p = position_from_sfen("9/7k1/9/9/9/9/9/9/K3R4 b - 1", &side);
   MateSolver solver;
   MateLimits limits = test_limits();
-  limits.nodes = 5000;
+  limits.nodes = 1000;  // the lone rook's no-mate takes a few thousand
   const MateResult first = solver.solve(p, side, limits);
   const MateResult second = solver.solve(p, side, limits);
   EXPECT_EQ(first.status, MateStatus::UNKNOWN);

@@ -32,7 +32,7 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
         Position child = p;
         make_move(mover, child, moves[i]);
         if (std::find(seen.begin(), seen.end(), full_key(child, !or_node)) != seen.end()) continue;
-        MateProbe e = table_.probe(table_key(child, !or_node), MateHand::of(child, attacker_), 1);
+        MateProbe e = table_.probe(table_key(child, !or_node), MateHand::of(child, attacker_), path_, 0);
         // Second pass: prove again what the table lost (every answer of the defender, the
         // attacker's checks in order until one is proven).
         if (e.pn != 0 && e.dn != 0 && (pass == 1 || !or_node)) e = prove(child, !or_node);

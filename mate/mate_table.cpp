@@ -1,6 +1,5 @@
 #include "mate/mate_table.h"
 
-#include <new>
 
 bool MateTable::allocate(size_t megabytes) {
   if (megabytes == megabytes_ && table_) {
@@ -11,12 +10,13 @@ bool MateTable::allocate(size_t megabytes) {
   size_t wanted = megabytes * 1024 * 1024 / (sizeof(MateEntry) * BUCKET);
   size_t buckets = 1;
   while (buckets * 2 <= wanted) buckets *= 2;
-  // Halve the request until the memory is there (new entries are empty).
+  // Halve the request until the memory is there (zeroed entries are of no solve: empty).
   table_.reset();
   for (; buckets >= 1; buckets /= 2) {
-    table_.reset(new (std::nothrow) MateEntry[buckets * BUCKET]);
+    table_.reset(static_cast<MateEntry*>(std::calloc(buckets * BUCKET, sizeof(MateEntry))));
     if (table_) {
       buckets_ = buckets;
+      generation_ = 1;
       return true;
     }
   }
@@ -25,37 +25,41 @@ bool MateTable::allocate(size_t megabytes) {
 }
 
 void MateTable::clear() {
+  if (++generation_ != 0) return;
+  // Wrapped: entries written 65,536 solves ago would look current again.
   for (size_t i = 0; i < buckets_ * BUCKET; ++i) table_[i] = MateEntry{};
+  generation_ = 1;
 }
 
-MateProbe MateTable::probe(uint64_t key, MateHand hand, uint64_t path_key, int max_length) const {
+MateProbe MateTable::probe(uint64_t key, MateHand hand, const MatePath& path, int depth, int max_length) const {
   MateProbe r;
   const MateEntry* b = bucket_of(key);
   // The shortest proof that covers the hand wins over everything else.
   const MateEntry* proof = nullptr;
   for (int i = 0; i < BUCKET; ++i) {
     const MateEntry& e = b[i];
-    if (e.key == key && e.pn == 0 && hand.covers(e.hand) && (proof == nullptr || e.length < proof->length))
+    if (holds(e, key) && e.pn == 0 && hand.covers(e.hand) && (proof == nullptr || e.length < proof->length))
       proof = &e;
   }
   if (proof != nullptr) {
-    if (proof->length <= max_length) return MateProbe{0, MATE_INFINITE, proof->length, false, true, proof->hand};
+    if (proof->length <= max_length) return MateProbe{0, MATE_INFINITE, proof->length, 0, true, proof->hand};
     r.known = true;  // proven, but too long for the search under way
   }
   for (int i = 0; i < BUCKET; ++i) {
     const MateEntry& e = b[i];
-    if (e.key != key || e.pn == 0) continue;
+    if (!holds(e, key) || e.pn == 0) continue;
     if (e.dn == 0) {
       if (!e.hand.covers(hand)) continue;
-      if (e.path_key == 0) return MateProbe{MATE_INFINITE, 0, 0, false, true, {}};
-      if (e.path_key == path_key && e.hand == hand) {
-        r = MateProbe{MATE_INFINITE, 0, 0, true, true, {}};
+      const int length = e.stretch_length;
+      if (length == 0) return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}};
+      if (e.hand == hand && length <= depth && e.stretch == path.stretch(depth, length)) {
+        r = MateProbe{MATE_INFINITE, 0, 0, e.stretch_length, true, {}};
         // A general result found further on still wins.
         continue;
       }
       continue;
     }
-    if (r.path_bound) continue;
+    if (r.stretch_length != 0) continue;
     if (e.hand == hand) {
       r.pn = e.pn > r.pn ? e.pn : r.pn;
       r.dn = e.dn > r.dn ? e.dn : r.dn;
@@ -78,15 +82,15 @@ MateEntry* MateTable::slot(uint64_t key, MateHand hand) {
   for (int i = 0; i < BUCKET; ++i) {
     MateEntry& e = b[i];
     // A proof stays: a longer one is still worth its place beside a shorter search.
-    if (e.key == key && e.hand == hand && e.pn != 0) return &e;
-    if (e.key == 0) {
+    if (holds(e, key) && e.hand == hand && e.pn != 0) return &e;
+    if (empty(e)) {
       if (least != 0) victim = &e;
       least = 0;
       continue;
     }
     // Solved entries are worth more than any unsolved one; path-bound ones least of all.
     uint64_t worth = e.effort;
-    if ((e.pn == 0 || e.dn == 0) && e.path_key == 0) worth += uint64_t{1} << 32;
+    if ((e.pn == 0 || e.dn == 0) && e.stretch_length == 0) worth += uint64_t{1} << 32;
     if (worth < least) {
       least = worth;
       victim = &e;
@@ -97,24 +101,27 @@ MateEntry* MateTable::slot(uint64_t key, MateHand hand) {
 
 void MateTable::store_unsolved(uint64_t key, MateHand hand, uint32_t pn, uint32_t dn, uint32_t effort) {
   MateEntry* e = slot(key, hand);
-  *e = MateEntry{key, 0, hand, pn, dn, effort, 0, 0};
+  *e = MateEntry{key, 0, hand, pn, dn, effort, 0, generation_, 0};
 }
 
 void MateTable::store_proof(uint64_t key, MateHand hand, MateHand proof_hand, uint16_t length,
                             uint32_t effort) {
   MateEntry* e = slot(key, hand);
-  *e = MateEntry{key, 0, proof_hand, 0, MATE_INFINITE, effort, length, 0};
+  *e = MateEntry{key, 0, proof_hand, 0, MATE_INFINITE, effort, length, generation_, 0};
 }
 
-void MateTable::store_disproof(uint64_t key, MateHand hand, uint64_t path_key, uint32_t effort) {
+void MateTable::store_disproof(uint64_t key, MateHand hand, const MatePath& path, int depth,
+                               int stretch_length, uint32_t effort) {
   MateEntry* e = slot(key, hand);
-  *e = MateEntry{key, path_key, hand, MATE_INFINITE, 0, effort, 0, 0};
+  const uint64_t stretch = stretch_length == 0 ? 0 : path.stretch(depth, stretch_length);
+  *e = MateEntry{key, stretch, hand, MATE_INFINITE, 0, effort, 0, generation_,
+                 static_cast<uint16_t>(stretch_length)};
 }
 
 int MateTable::hashfull() const {
   const size_t n = entry_count() < 1000 ? entry_count() : 1000;
   if (n == 0) return 0;
   size_t used = 0;
-  for (size_t i = 0; i < n; ++i) used += table_[i].key != 0;
+  for (size_t i = 0; i < n; ++i) used += !empty(table_[i]);
   return static_cast<int>(used * 1000 / n);
 }

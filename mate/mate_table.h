@@ -8,33 +8,38 @@
 // H (the defender then holds less, and drops are the only moves a hand adds); a position
 // disproven with hand H is disproven with any hand H covers.
 //
-// A disproof that rests on a repetition (the attacker's perpetual check fails only
-// because the line came back to a position of the current path) holds on that path
-// alone: it is stored with the key of the path and read on that path only.
+// A disproof that rests on repetitions (the attacker's perpetual check fails only because
+// the line came back to a position of the current path) holds wherever the positions it
+// came back to are on the path. It is stored with the stretch of the path from the
+// earliest of them down to the position, and read on any path that ends in the same
+// stretch.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "mate/hand.h"
+#include "mate/mate_path.h"
 
 constexpr uint32_t MATE_INFINITE = 0x40000000;  // a proof or disproof number meaning "never"
 
 struct MateEntry {
   uint64_t key = 0;       // board key with the side to move folded in; 0 = empty slot
-  uint64_t path_key = 0;  // non-zero: a disproof valid on the path with this key only
+  uint64_t stretch = 0;   // a disproof resting on repetitions: the hash of its stretch
   MateHand hand;          // attacker's hand (of a proof: the least hand that proves it)
   uint32_t pn = 1, dn = 1;
   uint32_t effort = 0;    // nodes spent below the entry, for replacement
   uint16_t length = 0;    // proven: plies to mate along the proof found (an upper bound)
-  uint16_t unused = 0;
+  uint16_t generation = 0;  // the solve that wrote it; an entry of an earlier solve is empty
+  uint16_t stretch_length = 0;  // positions in the stretch; 0: the disproof holds anywhere
 };
 
 // What a probe tells about one position.
 struct MateProbe {
   uint32_t pn = 1, dn = 1;
   uint16_t length = 0;       // when pn == 0
-  bool path_bound = false;   // a disproof that holds on this path only
+  uint16_t stretch_length = 0;  // a disproof that holds only below this many positions of the path
   bool known = false;        // an entry for this very position (or a solved dominating one)
   MateHand proof_hand;       // when pn == 0: the hand the proof needs
 };
@@ -44,18 +49,24 @@ class MateTable {
   // An empty table of about `megabytes` (at least one bucket; the one held is kept when
   // it has that size); false when there is no memory at all.
   bool allocate(size_t megabytes);
+  // Empties the table in constant time: entries of earlier solves count as empty. A short
+  // solve then costs nothing for the memory it never touches.
   void clear();
 
-  // The table's knowledge of the position (`key`, attacker `hand`) reached by path
-  // `path_key`. A proof longer than `max_length` plies counts as unsolved (known, 1 and 1).
-  MateProbe probe(uint64_t key, MateHand hand, uint64_t path_key, int max_length = 0xFFFF) const;
+  // The table's knowledge of the position (`key`, attacker `hand`) at index `depth` of
+  // `path` (the positions before it are the path's first `depth`). A proof longer than
+  // `max_length` plies counts as unsolved (known, 1 and 1).
+  MateProbe probe(uint64_t key, MateHand hand, const MatePath& path, int depth, int max_length = 0xFFFF) const;
 
   // Stores unsolved numbers for (key, hand).
   void store_unsolved(uint64_t key, MateHand hand, uint32_t pn, uint32_t dn, uint32_t effort);
   // Stores a proof: proven for every hand covering `proof_hand`, `length` plies to mate.
   void store_proof(uint64_t key, MateHand hand, MateHand proof_hand, uint16_t length, uint32_t effort);
-  // Stores a disproof for every hand that `hand` covers; on path `path_key` only when not 0.
-  void store_disproof(uint64_t key, MateHand hand, uint64_t path_key, uint32_t effort);
+  // Stores a disproof for every hand that `hand` covers. When `stretch_length` is not 0,
+  // only for this very hand and below the last `stretch_length` positions before `depth`
+  // on `path`.
+  void store_disproof(uint64_t key, MateHand hand, const MatePath& path, int depth, int stretch_length,
+                      uint32_t effort);
 
   // Used entries per mille among the first buckets.
   int hashfull() const;
@@ -64,11 +75,18 @@ class MateTable {
  private:
   static constexpr int BUCKET = 8;
   MateEntry* bucket_of(uint64_t key) const { return table_.get() + (key & (buckets_ - 1)) * BUCKET; }
+  bool holds(const MateEntry& e, uint64_t key) const { return e.key == key && e.generation == generation_; }
+  bool empty(const MateEntry& e) const { return e.key == 0 || e.generation != generation_; }
   // The slot for (key, hand): the unproven entry already holding it, else an empty or the
   // least valuable one.
   MateEntry* slot(uint64_t key, MateHand hand);
 
-  std::unique_ptr<MateEntry[]> table_;
+  struct Free {
+    void operator()(MateEntry* p) const { std::free(p); }
+  };
+  // Zeroed memory from the system, so that pages are mapped only when first written.
+  std::unique_ptr<MateEntry[], Free> table_;
   size_t buckets_ = 0;
+  uint16_t generation_ = 1;
   size_t megabytes_ = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+const MatePath root;
+
 MateHand hand_of(int pawns, int golds) {
   MateHand h;
   h.set(FU, pawns);
@@ -14,28 +18,68 @@ TEST(MateTableTest, ProofsCoverLargerHandsAndDisproofsSmallerOnes) {
   MateTable table;
   ASSERT_TRUE(table.allocate(1));
   table.store_proof(11, hand_of(2, 1), hand_of(1, 1), 5, 10);
-  EXPECT_EQ(table.probe(11, hand_of(1, 1), 7).pn, 0u);
-  EXPECT_EQ(table.probe(11, hand_of(3, 2), 7).pn, 0u);
-  EXPECT_EQ(table.probe(11, hand_of(3, 2), 7).length, 5);
-  EXPECT_NE(table.probe(11, hand_of(0, 1), 7).pn, 0u);
-  EXPECT_NE(table.probe(11, hand_of(3, 0), 7).pn, 0u);
+  EXPECT_EQ(table.probe(11, hand_of(1, 1), root, 0).pn, 0u);
+  EXPECT_EQ(table.probe(11, hand_of(3, 2), root, 0).pn, 0u);
+  EXPECT_EQ(table.probe(11, hand_of(3, 2), root, 0).length, 5);
+  EXPECT_NE(table.probe(11, hand_of(0, 1), root, 0).pn, 0u);
+  EXPECT_NE(table.probe(11, hand_of(3, 0), root, 0).pn, 0u);
   // A proof longer than the search allows counts as unsolved.
-  EXPECT_NE(table.probe(11, hand_of(1, 1), 7, 3).pn, 0u);
+  EXPECT_NE(table.probe(11, hand_of(1, 1), root, 0, 3).pn, 0u);
 
-  table.store_disproof(22, hand_of(2, 1), 0, 10);
-  EXPECT_EQ(table.probe(22, hand_of(1, 0), 7).dn, 0u);
-  EXPECT_NE(table.probe(22, hand_of(2, 2), 7).dn, 0u);
+  table.store_disproof(22, hand_of(2, 1), root, 0, 0, 10);
+  EXPECT_EQ(table.probe(22, hand_of(1, 0), root, 0).dn, 0u);
+  EXPECT_NE(table.probe(22, hand_of(2, 2), root, 0).dn, 0u);
 }
 
-TEST(MateTableTest, PathBoundDisproofsHoldOnTheirPathOnly) {
+TEST(MateTableTest, RepetitionDisproofsHoldBelowTheSameStretchOfPath) {
   MateTable table;
   ASSERT_TRUE(table.allocate(1));
-  table.store_disproof(33, hand_of(1, 0), 99, 10);
-  const MateProbe same = table.probe(33, hand_of(1, 0), 99);
-  EXPECT_EQ(same.dn, 0u);
-  EXPECT_TRUE(same.path_bound);
-  EXPECT_NE(table.probe(33, hand_of(1, 0), 98).dn, 0u);
-  EXPECT_FALSE(table.probe(33, hand_of(1, 0), 98).known);
+  // Stored at index 3 of path 1 2 3, resting on its last two positions (2 and 3).
+  MatePath stored;
+  for (uint64_t k : {1, 2, 3}) stored.push(k);
+  table.store_disproof(33, hand_of(1, 0), stored, 3, 2, 10);
+
+  struct Case {
+    std::vector<uint64_t> path;
+    MateHand hand;
+    bool disproven;
+  } cases[] = {
+      {{1, 2, 3}, hand_of(1, 0), true},        // the path it was found on
+      {{9, 8, 7, 2, 3}, hand_of(1, 0), true},  // another path, ending in the same stretch
+      {{2, 3}, hand_of(1, 0), true},
+      {{1, 5, 3}, hand_of(1, 0), false},       // a position it rests on is missing
+      {{3}, hand_of(1, 0), false},             // too short to hold the stretch
+      {{1, 2, 3}, hand_of(0, 0), false},       // another hand repeats other positions
+  };
+  for (const Case& c : cases) {
+    MatePath path;
+    for (uint64_t k : c.path) path.push(k);
+    const MateProbe e = table.probe(33, c.hand, path, path.size());
+    EXPECT_EQ(e.dn == 0, c.disproven) << c.path.size();
+    if (c.disproven) {
+      EXPECT_EQ(e.stretch_length, 2);
+    } else {
+      EXPECT_FALSE(e.known);
+    }
+  }
+}
+
+TEST(MateTableTest, ClearForgetsEveryEntryEvenAfterItsCounterWraps) {
+  MateTable table;
+  ASSERT_TRUE(table.allocate(1));
+  for (int clears : {1, 65535, 65536, 65537}) {
+    table.store_proof(44, hand_of(1, 0), hand_of(1, 0), 3, 10);
+    table.store_disproof(55, hand_of(1, 0), root, 0, 0, 10);
+    ASSERT_EQ(table.probe(44, hand_of(1, 0), root, 0).pn, 0u);
+    for (int i = 0; i < clears; ++i) table.clear();
+    EXPECT_FALSE(table.probe(44, hand_of(1, 0), root, 0).known) << clears;
+    EXPECT_FALSE(table.probe(55, hand_of(1, 0), root, 0).known) << clears;
+    EXPECT_EQ(table.hashfull(), 0) << clears;
+    // Reallocating the same size empties it too.
+    table.store_proof(44, hand_of(1, 0), hand_of(1, 0), 3, 10);
+    ASSERT_TRUE(table.allocate(1));
+    EXPECT_FALSE(table.probe(44, hand_of(1, 0), root, 0).known) << clears;
+  }
 }
 
 TEST(MateHandTest, CoversComparesEveryPieceType) {
