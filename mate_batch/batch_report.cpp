@@ -13,10 +13,9 @@ void print_mate_row(const MateRow& row) {
   char plies[16] = "";
   if (row.status == MateStatus::MATE) std::snprintf(plies, sizeof plies, " %d", row.plies);
   const std::string known = row.known < 0 ? "-" : row.known == 0 ? "nomate" : std::to_string(row.known);
-  std::printf("%d\t%s%s\tknown %s\tnodes %llu\tms %lld\t%s\n", row.number, mate_status_text(row.status), plies,
-              known.c_str(),
-              static_cast<unsigned long long>(row.nodes), static_cast<long long>(row.milliseconds),
-              row.line.c_str());
+  std::printf("%d\t%s%s\tknown %s\tnodes %llu\tms %lld\tus %lld\t%s\n", row.number, mate_status_text(row.status),
+              plies, known.c_str(), static_cast<unsigned long long>(row.nodes),
+              static_cast<long long>(row.milliseconds), static_cast<long long>(row.microseconds), row.line.c_str());
   std::fflush(stdout);
 }
 

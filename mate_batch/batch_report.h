@@ -16,6 +16,7 @@ struct MateRow {
   uint64_t nodes = 0;
   int64_t milliseconds = 0;
   std::string line;
+  int64_t microseconds = 0;  // wall time of the whole call, set by the batch for every solver alike
 };
 
 // "mate", "nomate" or "unknown".
@@ -24,7 +25,8 @@ const char* mate_status_text(MateStatus s);
 // Nodes per second; 0 when no time was measured.
 double nodes_per_second(uint64_t nodes, int64_t ms);
 
-// Prints `row` as "NUMBER<TAB>RESULT<TAB>known K<TAB>nodes N<TAB>ms T<TAB>LINE" and flushes.
+// Prints `row` as "NUMBER<TAB>RESULT<TAB>known K<TAB>nodes N<TAB>ms T<TAB>us U<TAB>LINE" and
+// flushes.
 void print_mate_row(const MateRow& row);
 
 // Running totals of a batch: overall and by known length (1-3, 5-7, 9-13, 15+ plies,

@@ -1,5 +1,6 @@
 #include "mate_batch/batch_run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +24,10 @@ int run_mate_batch(const char* path, const MateBatchSolver& solve) {
       continue;
     }
     bool fault = false;
+    const auto start = std::chrono::steady_clock::now();
     MateRow row = solve(p, side, entry.number, &fault);
+    row.microseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     bad += fault;
     row.number = entry.number;
     row.known = entry.known;

@@ -12,7 +12,8 @@ BUCKETS = [("1-3", 1, 3), ("5-7", 5, 7), ("9-13", 9, 13), ("15+", 15, 10**9), ("
 
 
 def rows(path):
-    """{line number: (result, known, nodes, ms)} from the per-position lines."""
+    """{line number: (result, known, nodes, ms, us)} from the per-position lines; us is the
+    batch's own wall time of the call (ms x 1000 in outputs that lack it)."""
     out = {}
     with open(path) as f:
         for line in f:
@@ -21,7 +22,9 @@ def rows(path):
                 continue
             known = parts[2][6:]
             known = -1 if known == "-" else 0 if known == "nomate" else int(known)
-            out[int(parts[0])] = (parts[1], known, int(parts[3].split()[1]), int(parts[4].split()[1]))
+            ms = int(parts[4].split()[1])
+            us = int(parts[5].split()[1]) if len(parts) > 5 and parts[5].startswith("us ") else ms * 1000
+            out[int(parts[0])] = (parts[1], known, int(parts[3].split()[1]), ms, us)
     return out
 
 
@@ -47,15 +50,16 @@ def main():
         cells = []
         for rs in (ours, oracle):
             times = [rs[k][3] for k in keys]
+            median = statistics.median(rs[k][4] for k in keys) / 1000
             cells.append(f"{sum(solved(rs[k][0], rs[k][1]) for k in keys):>6} "
-                         f"{statistics.median(times):>7.0f} {max(times):>7}")
+                         f"{median:>7.2f} {max(times):>7}")
         print(f"{name:8} {len(keys):>4} | {cells[0]} | {cells[1]}")
     for label, rs in (("ours", ours), ("oracle", oracle)):
         nodes = sum(rs[k][2] for k in common)
         ms = sum(rs[k][3] for k in common)
-        times = [rs[k][3] for k in common]
+        median = statistics.median(rs[k][4] for k in common) / 1000 if common else 0
         print(f"{label}: solved {sum(solved(rs[k][0], rs[k][1]) for k in common)}/{len(common)}, "
-              f"median {statistics.median(times) if times else 0:.0f} ms, "
+              f"median {median:.3f} ms, "
               f"nodes {nodes}, time {ms} ms, {nodes * 1000 / ms if ms else 0:.0f} nodes/s")
     slow = [k for k in common if 1 <= ours[k][1] <= 13 and (not solved(*ours[k][:2]) or ours[k][3] >= 1000)]
     print("ours solved every mate up to 13 plies in under 1 s: " + ("yes" if not slow else
