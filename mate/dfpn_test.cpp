@@ -116,21 +116,6 @@ TEST(MateSolverTest, AgreesWithAnIndependentSolverOnGamePositions) {
   EXPECT_GT(captured_blocks, 0);
 }
 
-// The lone rook's checks come back to the same few positions by many move orders. A
-// disproof resting on a repetition must be reused on every path that ends in the positions
-// it rests on; kept for its own path only, it is found again on each (about 21,000 nodes).
-TEST(MateSolverTest, RepetitionDisproofsServeOtherPathsThroughTheSamePositions) {
-  use_default_test_keys();
-  int side = BLACK;
-  const Position p = position_from_sfen("9/7k1/9/9/9/9/9/9/K3R4 b - 1", &side);
-  MateSolver solver;
-  MateLimits limits = test_limits();
-  limits.nodes = 8000;
-  const MateResult r = solver.solve(p, side, limits);
-  EXPECT_EQ(r.status, MateStatus::NO_MATE);
-  EXPECT_LT(r.nodes, 8000u);
-}
-
 TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   use_default_test_keys();
   int side = BLACK;
@@ -148,5 +133,14 @@ TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   const MateResult stopped = solver.solve(p, side, test_limits(), &stop);
   EXPECT_EQ(stopped.status, MateStatus::UNKNOWN);
   EXPECT_LT(stopped.nodes, 2048u);
+
+  // The lone rook's checks come back to the same few positions by many move orders. A
+  // disproof resting on a repetition must be reused on every path that ends in the
+  // positions it rests on; kept for its own path only, it is found again on each (about
+  // 21,000 nodes).
+  limits.nodes = 8000;
+  const MateResult full = solver.solve(p, side, limits);
+  EXPECT_EQ(full.status, MateStatus::NO_MATE);
+  EXPECT_LT(full.nodes, 8000u);
 }
 }  // namespace
