@@ -121,7 +121,13 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   kids.resize(n);
   const int mover = or_node ? attacker_ : 1 - attacker_;
   path_.push(full_key(p, or_node));
-  for (int i = 0; i < n; ++i) kids[i].move = scratch_[i];  // initialise reuses scratch_
+  for (int i = 0; i < n; ++i) {
+    kids[i].move = scratch_[i];  // initialise reuses scratch_
+    kids[i].drop_group = -1;
+    if (or_node || scratch_[i].from >= 0) continue;
+    for (int j = 0; j <= i && kids[i].drop_group < 0; ++j)
+      if (scratch_[j].from < 0 && scratch_[j].to == scratch_[i].to) kids[i].drop_group = j;
+  }
   for (int i = 0; i < n; ++i) {
     Child& c = kids[i];
     Position child = p;
@@ -198,7 +204,15 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         second_delta = c_delta;
       }
       phi = std::min(phi, c_delta);
-      delta += c_phi;
+      if (c.drop_group < 0) {
+        delta += c_phi;
+      } else if (c.drop_group == i) {
+        kids[i].group_pn = c_phi;
+        delta += c_phi;
+      } else if (c_phi > kids[c.drop_group].group_pn) {
+        delta += c_phi - kids[c.drop_group].group_pn;
+        kids[c.drop_group].group_pn = c_phi;
+      }
     }
     // Only a child that is lost for its side to move makes the sum infinite.
     const uint32_t node_delta = any_phi_infinite ? MATE_INFINITE : capped(delta);
@@ -231,7 +245,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
 
     // 3. Thresholds of the best child: its phi may grow until this node's delta reaches
     //    th_delta; its delta until it passes the second best by epsilon (or th_phi).
-    const uint64_t others = node_delta - best_phi;
+    // (A drop counts in node_delta by its group's largest pn.)
+    const int group = kids[best].drop_group;
+    const uint64_t others = node_delta - (group < 0 ? best_phi : kids[group].group_pn);
     const uint32_t child_th_phi = static_cast<uint32_t>(th_delta - others);
     const uint64_t second = second_delta;
     const uint32_t child_th_delta = capped(std::min<uint64_t>(th_phi, second + second / 4 + 1));

@@ -4,6 +4,9 @@
 // Refinements on plain df-pn:
 //  - 1+epsilon thresholds: the best child is searched until its number passes the second
 //    best by a quarter, which cuts the back-and-forth between two close children;
+//  - a defender's drops on one square (interpositions) count once in its node's proof
+//    number, by the largest of them: the attacker's answer to one is mostly the answer
+//    to all, and summing them made such nodes look hopeless;
 //  - initial numbers from move counts: a new child gets 1 and the number of moves of its
 //    side to move (an immediate mate or a position without checks is solved at once);
 //  - hand domination and least proof hands in the table (mate_table.h);
@@ -65,6 +68,8 @@ class MateSolver {
     uint64_t full_key;   // board, both hands and side to move, for repetitions
     MateHand hand;       // attacker's hand in the child
     int repeat_at;       // the index of the child's position on the path, or -1
+    int drop_group;      // a defender's drop: the first child dropping on the same square; else -1
+    uint32_t group_pn;   // for the first of a drop group: the largest pn of the group so far
   };
 
   uint64_t table_key(const Position& p, bool or_node) const;
