@@ -23,13 +23,6 @@ int64_t now_ns() {
 // A number below "never": unsolved sums stay unsolved.
 inline uint32_t capped(uint64_t n) { return n >= MATE_INFINITE ? MATE_INFINITE - 1 : static_cast<uint32_t>(n); }
 
-inline uint64_t mix(uint64_t x) {
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ULL;
-  x ^= x >> 29;
-  return x;
-}
-
 // The hand type a capture by the attacker adds to its hand (0 when none).
 inline int captured_type(const Position& p, const Move& m) {
   if (m.from < 0 || p.board[m.to] == 0) return 0;
