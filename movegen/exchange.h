@@ -11,6 +11,14 @@
 // ignored. Reads from/to/promote of `m`; the whole position is restored before return.
 int static_exchange(int side, Position& p, const Move& m);
 
+// The squares of the pieces that attack along rook lines (rook, dragon, lance) and along
+// bishop lines (bishop, horse), either side's: a ray with none of them has no attacker.
+struct LinePieces {
+  SquareSet rook;
+  SquareSet bishop;
+};
+LinePieces line_pieces_of(const int8_t* board);
+
 struct AttackMap;
 // static_exchange(side, p, m) for many moves of `side` in one position: `enemy` is the
 // attack map of the opponent of side in p (build_attack_map). A move onto a square the
@@ -21,7 +29,7 @@ int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy
 // One side's attackers of an exchange square, each ranked as the exchange takes them:
 // exchange value x 64 + place in the scan order (neighbours by ascending square, then
 // the knight cells, then the rays in order), so the smallest rank goes first. A slider
-// next to the square is listed twice, once as a neighbour and once along its ray.
+// next to the square is listed once, as a neighbour: each square is listed at most once.
 struct ExchangeAttackers {
   int count;  // set by whoever fills the lists
   int32_t rank[24];
@@ -48,6 +56,7 @@ struct ExchangeAttackers {
         rank[i] = rank[count];
         square[i] = square[count];
         ray[i] = ray[count];
+        return;
       }
   }
 };
@@ -66,6 +75,9 @@ class ExchangeSquares {
  private:
   const Position& p_;
   SquareSet occupied_;
+  LinePieces lines_;
   SquareSet known_;  // squares whose attackers_ are filled
   ExchangeAttackers attackers_[81][2];
+  SquareSet dropped_[2];      // by side: squares whose after_drop_ is filled
+  int32_t after_drop_[2][81];  // the recaptures after a drop there (see play_recaptures)
 };

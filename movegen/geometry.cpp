@@ -71,6 +71,8 @@ uint8_t step_attack[2][16][81][81];
 uint8_t promotion_rule[2][16][81];
 SquareList near_squares[2][81];
 uint16_t near_attack_types[2][81][16];
+uint32_t neighbour_reach[32];
+int8_t knight_cells[2][81][2];
 uint8_t line_relation[2][81][81];
 SquareList rays[8][81];
 SquareSet ray_sets[8][81];
@@ -140,6 +142,31 @@ void init_geometry() {
               mask |= static_cast<uint16_t>(1 << type);
         near_attack_types[side][sq][i] = mask;
       }
+    }
+
+  // 4c. Neighbour reach by offset, read off a square with all eight neighbours, and the
+  // knight cells (the near squares past the 3x3 block).
+  constexpr int CENTRE = 40;
+  for (int code = -16; code < 16; ++code) {
+    uint32_t mask = 0;
+    const int type = std::abs(code);
+    if (code != 0 && type < 16)
+      for (int offset = -10; offset <= 10; ++offset) {
+        const int cell = CENTRE + offset;
+        const int row_gap = std::abs(cell / 9 - CENTRE / 9), column_gap = std::abs(cell % 9 - CENTRE % 9);
+        if (offset == 0 || row_gap > 1 || column_gap > 1) continue;
+        const int owner = code > 0 ? BLACK : WHITE;
+        if (step_attack[owner][type][cell][CENTRE]) mask |= uint32_t{1} << (offset + 10);
+      }
+    neighbour_reach[code + 16] = mask;
+  }
+  for (int side = 0; side < 2; ++side)
+    for (int sq = 0; sq < 81; ++sq) {
+      const SquareList& list = near_squares[1 - side][sq];
+      int block = 0;
+      while (block < list.count && std::abs(list.squares[block] / 9 - sq / 9) <= 1) ++block;
+      for (int k = 0; k < 2; ++k)
+        knight_cells[side][sq][k] = static_cast<int8_t>(block + k < list.count ? list.squares[block + k] : -1);
     }
 
   // 5. Line relation.

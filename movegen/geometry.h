@@ -48,6 +48,12 @@ extern SquareList near_squares[2][81];
 // bit t of entry i is step_attack[side][t][sq][near_squares[side][sq].squares[i]], so a
 // piece of type t of the opponent of side on that cell reaches sq in one step.
 extern uint16_t near_attack_types[2][81][16];
+// Bit (cell - sq + 10) of entry [code + 16] is set when a piece of signed code `code` on
+// the neighbour `cell` of sq reaches sq in one step; the offset alone decides it.
+extern uint32_t neighbour_reach[32];
+// The knight cells of near_squares[1 - side][sq] in their order: where a knight of side
+// reaches sq from, -1 past the edge.
+extern int8_t knight_cells[2][81][2];
 // Line kind of f seen from e for side: 1 same column with f ahead, 2 same column with f
 // behind or same row, 4 common diagonal, 0 equal squares or no common line.
 extern uint8_t line_relation[2][81][81];

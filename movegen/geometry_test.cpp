@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -110,6 +111,30 @@ TEST(GeometryTest, StepAttackMatchesEachTypesReach) {
       EXPECT_TRUE(reached(side, 0, from).empty());
       EXPECT_TRUE(reached(side, 15, from).empty());
     }
+}
+
+TEST(GeometryTest, NeighbourReachAndKnightCellsAgreeWithStepAttackOnEverySquare) {
+  for (int to = 0; to < 81; ++to) {
+    for (int code = -14; code <= 14; ++code) {
+      if (code == 0) continue;
+      const int owner = code > 0 ? BLACK : WHITE, type = code > 0 ? code : -code;
+      for (int cell = 0; cell < 81; ++cell) {
+        if (!neighbour_sets[to].has(cell)) continue;
+        const bool reach = (neighbour_reach[code + 16] >> (cell - to + 10)) & 1;
+        EXPECT_EQ(reach, step_attack[owner][type][cell][to] != 0) << code << " " << cell << "->" << to;
+      }
+    }
+    for (int side = 0; side < 2; ++side) {
+      std::vector<int> expected;
+      for (int cell : entries(near_squares[1 - side][to]))
+        if (std::abs(cell / 9 - to / 9) == 2) expected.push_back(cell);
+      std::vector<int> got;
+      for (int k = 0; k < 2; ++k)
+        if (knight_cells[side][to][k] >= 0) got.push_back(knight_cells[side][to][k]);
+      EXPECT_EQ(got, expected) << side << " " << to;
+      for (int cell : got) EXPECT_TRUE(step_attack[side][KE][cell][to]);
+    }
+  }
 }
 
 TEST(GeometryTest, SliderPredicates) {
