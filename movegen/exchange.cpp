@@ -66,7 +66,8 @@ inline const SquareSet& line_pieces(const LinePieces& lines, int dir) {
 }
 
 // The piece on `cell`, the first occupied square of ray `dir`, if it attacks along it.
-inline void add_ray_attacker(const int8_t* board, int cell, int dir, ExchangeAttackers* by_side) {
+template <class Lists>
+inline void add_ray_attacker(const int8_t* board, int cell, int dir, Lists* by_side) {
   if (cell < 0) return;
   const int code = board[cell];
   const int owner = code > 0 ? BLACK : WHITE;
@@ -140,6 +141,38 @@ inline Stake stake_of(int side, const int8_t* board, const Move& m) {
   return s;
 }
 
+// One side's attackers during a play-out. The shared list's entries are only read: the
+// play-out's own additions go past its count (there is room: at most one entry per
+// direction and two knight cells are listed, and each addition follows a removal) and
+// its removals are bits.
+struct LiveAttackers {
+  ExchangeAttackers* list;
+  int count;
+  uint32_t gone = 0;
+
+  explicit LiveAttackers(ExchangeAttackers* l) : list(l), count(l->count) {}
+  void add(int32_t r, int sq, int dir) {
+    list->rank[count] = r;
+    list->square[count] = static_cast<int8_t>(sq);
+    list->ray[count] = static_cast<int8_t>(dir);
+    ++count;
+  }
+  // Index of the smallest rank still present, -1 when none is.
+  int cheapest() const {
+    int best = -1;
+    for (int i = 0; i < count; ++i)
+      if (((gone >> i) & 1) == 0 && (best < 0 || list->rank[i] < list->rank[best])) best = i;
+    return best;
+  }
+  void remove_square(int sq) {
+    for (int i = 0; i < count; ++i)
+      if (((gone >> i) & 1) == 0 && list->square[i] == sq) {
+        gone |= uint32_t{1} << i;
+        return;
+      }
+  }
+};
+
 // The recaptures on `to` after a move of `side` that took nothing and risked nothing,
 // given both sides' attackers after the move (`by_side`, consumed) and the occupied
 // squares after it. Every balance is linear in the move's stake with the same later
@@ -148,19 +181,20 @@ inline Stake stake_of(int side, const int8_t* board, const Move& m) {
 // read: a square that is left counts as empty through `occupied`, and `to` itself is
 // never read.
 int play_recaptures(int side, const int8_t* board, int to, SquareSet occupied, const LinePieces& lines,
-                    ExchangeAttackers* by_side, bool* recaptured) {
-  *recaptured = by_side[1 - side].count != 0;
+                    LiveAttackers* by_side, bool* recaptured) {
   int gain = 0;
   int at_risk = 0;
   int sign = 1;
   int defender = side;
+  *recaptured = false;
   for (int steps = 0; steps < MAX_RECAPTURES; ++steps) {
-    ExchangeAttackers& attackers = by_side[1 - defender];
-    if (attackers.count == 0) break;
-    gain = at_risk - gain;
+    LiveAttackers& attackers = by_side[1 - defender];
     const int pick = attackers.cheapest();
-    const int chosen = attackers.square[pick];
-    const int dir = attackers.ray[pick];
+    if (pick < 0) break;
+    *recaptured = true;
+    gain = at_risk - gain;
+    const int chosen = attackers.list->square[pick];
+    const int dir = attackers.list->ray[pick];
     const int code = board[chosen];
     at_risk = value_of(code);
     const bool zone = code > 0 ? (chosen < 27 || to < 27) : (chosen > 53 || to > 53);
@@ -168,7 +202,7 @@ int play_recaptures(int side, const int8_t* board, int to, SquareSet occupied, c
       at_risk += gain_of(code);
       gain += gain_of(code);
     }
-    attackers.remove_square(chosen);
+    attackers.gone |= uint32_t{1} << pick;
     occupied.remove(chosen);
     if (dir >= 0 && !(ray_sets[dir][to] & line_pieces(lines, dir)).empty())
       add_ray_attacker(board, first_on_ray(dir, to, occupied), dir, by_side);
@@ -179,9 +213,10 @@ int play_recaptures(int side, const int8_t* board, int to, SquareSet occupied, c
 }
 
 // Plays m and the recaptures on m.to given both sides' attackers of m.to before m
-// (`by_side`, consumed) and the occupied squares before m.
+// (`lists`, whose room past their counts is used) and the occupied squares before m.
 int play_exchange(int side, const int8_t* board, const Move& m, SquareSet occupied,
-                  const LinePieces& lines, ExchangeAttackers* by_side) {
+                  const LinePieces& lines, ExchangeAttackers* lists) {
+  LiveAttackers by_side[2] = {LiveAttackers(&lists[BLACK]), LiveAttackers(&lists[WHITE])};
   const int to = m.to;
   const Stake stake = stake_of(side, board, m);
   if (m.from >= 0) {
@@ -257,16 +292,14 @@ int ExchangeSquares::value(int side, const Move& m) {
   if (m.from < 0) {
     if (attackers_[to][1 - side].count == 0) return 0;
     if (!dropped_[side].has(to)) {
-      ExchangeAttackers by_side[2] = {attackers_[to][BLACK], attackers_[to][WHITE]};
+      LiveAttackers by_side[2] = {LiveAttackers(&attackers_[to][BLACK]), LiveAttackers(&attackers_[to][WHITE])};
       bool recaptured;
       after_drop_[side][to] = play_recaptures(side, p_.board, to, occupied_, lines_, by_side, &recaptured);
       dropped_[side].add(to);
     }
     return after_drop_[side][to] - stake_of(side, p_.board, m).at_risk;
   }
-  // Whole records: a fixed-size copy costs less than one sized to the lists.
-  ExchangeAttackers by_side[2] = {attackers_[to][BLACK], attackers_[to][WHITE]};
-  return play_exchange(side, p_.board, m, occupied_, lines_, by_side);
+  return play_exchange(side, p_.board, m, occupied_, lines_, attackers_[to]);
 }
 
 int ExchangeSquares::value(int side, const Move& m, const AttackMap& enemy) {

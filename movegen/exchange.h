@@ -31,7 +31,7 @@ int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy
 // the knight cells, then the rays in order), so the smallest rank goes first. A slider
 // next to the square is listed once, as a neighbour: each square is listed at most once.
 struct ExchangeAttackers {
-  int count;  // set by whoever fills the lists
+  int count;  // set by whoever fills the lists; the room past it is a play-out's scratch
   int32_t rank[24];
   int8_t square[24];
   int8_t ray[24];  // direction of the square from the exchange square, -1 for a knight cell
@@ -41,23 +41,6 @@ struct ExchangeAttackers {
     square[count] = static_cast<int8_t>(sq);
     ray[count] = static_cast<int8_t>(dir);
     ++count;
-  }
-  // Index of the smallest rank. Pre: count > 0.
-  int cheapest() const {
-    int best = 0;
-    for (int i = 1; i < count; ++i)
-      if (rank[i] < rank[best]) best = i;
-    return best;
-  }
-  void remove_square(int sq) {
-    for (int i = count - 1; i >= 0; --i)
-      if (square[i] == sq) {
-        --count;
-        rank[i] = rank[count];
-        square[i] = square[count];
-        ray[i] = ray[count];
-        return;
-      }
   }
 };
 
