@@ -237,7 +237,7 @@ int play_exchange(int side, const int8_t* board, const Move& m, SquareSet occupi
 // The balance of m when the opponent attacks m.to neither now nor through m.from
 // (their attack map `enemy`), in *value; false when it has to be played out.
 bool unattacked_exchange(int side, const Position& p, const Move& m, const AttackMap& enemy,
-                         int* value) {
+                         const LinePieces& lines, int* value) {
   const int to = m.to;
   if (enemy.attacked[to]) return false;
   if (m.from < 0) {
@@ -245,8 +245,10 @@ bool unattacked_exchange(int side, const Position& p, const Move& m, const Attac
     return true;
   }
   const int from = m.from;
-  if (line_relation[side][to][from] != 0) {
-    const int dir = direction_toward(to, from);
+  // A slider of the opponent behind the mover on its line through `to` (none where the
+  // line holds no line piece).
+  const int dir = line_relation[side][to][from] != 0 ? direction_toward(to, from) : -1;
+  if (dir >= 0 && !(ray_sets[dir][to] & line_pieces(lines, dir)).empty()) {
     const SquareList& ray = rays[dir][to];
     for (int i = 0; i < ray.count; ++i) {
       const int cell = ray.squares[i];
@@ -274,7 +276,7 @@ int static_exchange(int side, Position& p, const Move& m) {
 
 int static_exchange(int side, Position& p, const Move& m, const AttackMap& enemy) {
   int value;
-  if (unattacked_exchange(side, p, m, enemy, &value)) return value;
+  if (unattacked_exchange(side, p, m, enemy, line_pieces_of(p.board), &value)) return value;
   return static_exchange(side, p, m);
 }
 
@@ -304,6 +306,6 @@ int ExchangeSquares::value(int side, const Move& m) {
 
 int ExchangeSquares::value(int side, const Move& m, const AttackMap& enemy) {
   int v;
-  if (unattacked_exchange(side, p_, m, enemy, &v)) return v;
+  if (unattacked_exchange(side, p_, m, enemy, lines_, &v)) return v;
   return value(side, m);
 }
