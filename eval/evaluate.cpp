@@ -105,6 +105,7 @@ int32_t king_area_slot(int side, const Position& p, uint64_t key) {
 }
 
 int32_t king_area_value(const Position& p) {
+  if (king_area_in_use == 0) return 0;
   int32_t v = 0;
   // 1. BLACK's box.
   const uint64_t black_key = king_area_key(BLACK, p);

@@ -59,10 +59,21 @@ void release(Image& image) {
   image = Image{};
 }
 
+// Whether any entry of a file's king-area section has a value. An owned block can be
+// written after this, so it always counts as in use.
+bool king_area_values_present(const Image& image) {
+  if (image.kind == Kind::OWNED) return true;
+  const KingAreaEntry* table = views_of(image.bytes).king_area;
+  for (int32_t i = 0; i < KING_AREA_SLOTS; ++i)
+    if (table[i].value != 0) return true;
+  return false;
+}
+
 void install(Image image) {
   release(current);
   current = image;
   point_tables_at(current.bytes);
+  king_area_in_use = king_area_values_present(current) ? 1 : 0;
 }
 
 unsigned char* allocate_zeroed() {

@@ -13,6 +13,7 @@ static_assert(std::endian::native == std::endian::little,
 const int16_t* piece_pair_weights = nullptr;
 const int16_t (*two_king_weights)[81][TWO_KING_FEATURES] = nullptr;
 const KingAreaEntry* king_area_table = nullptr;
+int32_t king_area_in_use = 1;
 KingAreaCells king_area_cells[2][81];
 int32_t eval_loaded = 0;
 

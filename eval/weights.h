@@ -54,6 +54,10 @@ extern const int16_t* piece_pair_weights;  // 81 x PAIR_TRIANGLE
 // [BLACK king square][WHITE king square][two-king feature], as stored.
 extern const int16_t (*two_king_weights)[81][TWO_KING_FEATURES];
 extern const KingAreaEntry* king_area_table;  // KING_AREA_SLOTS entries
+// 0 when the table comes from a weight file whose king-area section holds no value, so
+// that every box scores 0 and need not be hashed; 1 otherwise (a block that tools and
+// tests fill themselves always counts as in use).
+extern int32_t king_area_in_use;
 
 constexpr int32_t pair_row_start(int a) { return a * (a + 1) / 2; }
 inline const int16_t* pair_triangle(int k) {

@@ -251,8 +251,10 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
 #endif
   EXPECT_EQ(mismatches_with_random_weights(seed), 0);
 
-  // Even plies were planted and are found; the random keys of the other slots match nothing.
-  int even_found = 0, even = 0, odd_found = 0, odd = 0;
+  // Even plies were planted and are found, and score; the random keys of the other slots
+  // match nothing.
+  EXPECT_EQ(king_area_in_use, 1);
+  int even_found = 0, even = 0, odd_found = 0, odd = 0, scored = 0;
   for (const auto& game : perft_games())
     for (const GamePosition& g : replay_game(game)) {
       const bool found =
@@ -260,15 +262,18 @@ TEST_F(LoadEvaluationTest, RandomFileRoundTripSlow) {
               .key == king_area_key(BLACK, g.position);
       (g.ply % 2 ? odd_found : even_found) += found;
       (g.ply % 2 ? odd : even) += 1;
+      scored += king_area_value(g.position) != 0;
     }
   EXPECT_GT(even, 1000);
   EXPECT_GT(even_found, even * 9 / 10);  // a few boxes were overwritten by a colliding box
   EXPECT_LT(odd_found, odd);
+  EXPECT_GT(scored, even / 2);
 
   // The reader, for where mapping is refused, gives the same tables.
   ASSERT_TRUE(install_weight_file(fv.c_str(), false));
   EXPECT_STREQ(weight_image_kind(), "read");
   EXPECT_EQ(mismatches_with_random_weights(seed), 0);
+  EXPECT_EQ(king_area_in_use, 1);
 
   // One byte short is a failure that leaves eval_loaded at 0 and the tables as they were.
   fs::resize_file(fv, WEIGHT_FILE_BYTES - 1);
@@ -292,6 +297,8 @@ TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
                           [](int16_t w) { return w == 0; }));
   EXPECT_TRUE(std::all_of(king_area_table, king_area_table + KING_AREA_SLOTS,
                           [](const KingAreaEntry& e) { return e.key == 0 && e.value == 0; }));
+  // A file with no king-area value skips the boxes; a block that can be written never does.
+  EXPECT_EQ(king_area_in_use, 0);
 #if defined(__unix__)
   // The file is mapped: cut short under the engine, the next read of a lost
   // page stops the process with a message instead of a crash.
@@ -304,6 +311,8 @@ TEST_F(LoadEvaluationTest, ZeroFileHasTheExactSizeAndLoadsAsZeroSlow) {
       },
       ::testing::ExitedWithCode(1), "weight file was cut short");
 #endif
+  writable_weights();
+  EXPECT_EQ(king_area_in_use, 1);
 }
 
 TEST(RunTools, MakeFvRejectsBadArguments) {
