@@ -243,7 +243,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     const uint64_t others = node_delta - (group < 0 ? best_phi : kids[group].group_pn);
     const uint32_t child_th_phi = static_cast<uint32_t>(th_delta - others);
     const uint64_t second = second_delta;
-    const uint32_t child_th_delta = capped(std::min<uint64_t>(th_phi, second + second / 4 + 1));
+    // Not capped below "never": once the numbers saturate, a threshold equal to the
+    // child's own number would send it back at once, and this node would loop for ever.
+    const uint32_t child_th_delta =
+        static_cast<uint32_t>(std::min<uint64_t>({th_phi, second + second / 4 + 1, MATE_INFINITE}));
     Position child = p;
     make_move(mover, child, kids[best].move);
     mid(child, depth + 1, !or_node, child_th_phi, child_th_delta);

@@ -143,4 +143,25 @@ TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   EXPECT_EQ(full.status, MateStatus::NO_MATE);
   EXPECT_LT(full.nodes, 8000u);
 }
+
+// From a fixture game (mate/mate_bench.txt, labelled no mate by GPSShogi's solver): the
+// proof numbers of this search grow past their cap within a few thousand nodes. A
+// threshold capped at the same value sent the saturated child back at once, and the
+// root asked it again for ever, until the limit ran out.
+TEST(MateSolverTest, SaturatedNumbersStillMakeProgress) {
+  use_default_test_keys();
+  std::istringstream words(
+      "7g7f 8c8d 7i6h 3c3d 6g6f 7a6b 4i3h 5a4b 5i4i 4b3b 5g5f 6c6d 8h7g 5c5d 4g4f 6b6c 3h4g "
+      "3a4b 2h4h 2b3c 4g3f 2c2d 1g1f 7c7d 9g9f 8a7c 3i3h 6d6e 3f4e 7c8e 7g8h 3b2c 5f5e 6e6f "
+      "8g8f 6f6g 6h5g 4c4d 4e5d P*5f 5g6f 6c5d 5e5d G*8g 8f8e 4d4e S*7g 8b6b 8h7i 2c2b 4f4e "
+      "8g7g 6f7g S*5g 4h4g 6g6h 6i7h 6h6i+ 7i8h 6i6h 7h6h 5g6h G*6g 6h5g+ 6g5g");
+  std::vector<std::string> moves;
+  for (std::string w; words >> w;) moves.push_back(w);
+  int side = BLACK;
+  const Position p = position_after_usi(moves, &side);
+  MateSolver solver;
+  MateLimits limits = test_limits();
+  limits.nodes = 20000;  // about 2,200 are needed
+  EXPECT_EQ(solver.solve(p, side, limits).status, MateStatus::NO_MATE);
+}
 }  // namespace
