@@ -197,6 +197,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         second_delta = c_delta;
       }
       phi = std::min(phi, c_delta);
+      kids[i].phi = c_phi;
       if (c.drop_group < 0) {
         delta += c_phi;
       } else if (c.drop_group == i) {
@@ -206,6 +207,20 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         delta += c_phi - kids[c.drop_group].group_pn;
         kids[c.drop_group].group_pn = c_phi;
       }
+    }
+    // The attacker's disproof number is a weak sum: the largest child's number plus one
+    // for each other child still open. Checks that reach one position by several
+    // orders counted it once per order, and the plain sum grew without bound; the
+    // defender's proof number stays the plain sum, which guides the proofs better.
+    uint64_t open = 0;
+    if (or_node) {
+      uint32_t largest = 0;
+      for (int i = 0; i < n; ++i) {
+        if (kids[i].phi == 0) continue;
+        ++open;
+        largest = std::max(largest, kids[i].phi);
+      }
+      delta = open == 0 ? 0 : largest + open - 1;
     }
     // Only a child that is lost for its side to move makes the sum infinite.
     const uint32_t node_delta = any_phi_infinite ? MATE_INFINITE : capped(delta);
@@ -240,7 +255,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     //    th_delta; its delta until it passes the second best by epsilon (or th_phi).
     // (A drop counts in node_delta by its group's largest pn.)
     const int group = kids[best].drop_group;
-    const uint64_t others = node_delta - (group < 0 ? best_phi : kids[group].group_pn);
+    const uint32_t own = group < 0 ? best_phi : kids[group].group_pn;
+    const uint64_t others = or_node ? open - (own > 0 ? 1 : 0) : node_delta - own;
     const uint32_t child_th_phi = static_cast<uint32_t>(th_delta - others);
     const uint64_t second = second_delta;
     // Not capped below "never": once the numbers saturate, a threshold equal to the

@@ -7,6 +7,9 @@
 //  - a defender's drops on one square (interpositions) count once in its node's proof
 //    number, by the largest of them: the attacker's answer to one is mostly the answer
 //    to all, and summing them made such nodes look hopeless;
+//  - the attacker's disproof number is a weak sum (the largest child's plus one for each
+//    other open child): checks that transpose into one position by many orders made the
+//    plain sum explode, and with it the search's effort on no-mate positions;
 //  - initial numbers from move counts: a new child gets 1 and the number of moves of its
 //    side to move (an immediate mate or a position without checks is solved at once);
 //  - hand domination and least proof hands in the table (mate_table.h);
@@ -70,6 +73,7 @@ class MateSolver {
     int repeat_at;       // the index of the child's position on the path, or -1
     int drop_group;      // a defender's drop: the first child dropping on the same square; else -1
     uint32_t group_pn;   // for the first of a drop group: the largest pn of the group so far
+    uint32_t phi;        // the child's number for its side to move, in the pass under way
   };
 
   uint64_t table_key(const Position& p, bool or_node) const;

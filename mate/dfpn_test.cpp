@@ -144,24 +144,42 @@ TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   EXPECT_LT(full.nodes, 8000u);
 }
 
-// From a fixture game (mate/mate_bench.txt, labelled no mate by GPSShogi's solver): the
-// proof numbers of this search grow past their cap within a few thousand nodes. A
-// threshold capped at the same value sent the saturated child back at once, and the
-// root asked it again for ever, until the limit ran out.
-TEST(MateSolverTest, SaturatedNumbersStillMakeProgress) {
+// Positions of real games (mate/mate_bench*.txt) that GPSShogi's solver proves to have
+// no mate, where checks reach the same positions by many orders. The first stalled: its
+// numbers saturated, and a threshold capped at the same value sent the child back at
+// once, for ever. The second ran out of 1.5 million nodes while the attacker's disproof
+// number was the plain sum of its children's.
+TEST(MateSolverTest, NoMateThroughTranspositionsIsProvenOnABudget) {
+  struct Case {
+    const char* name;
+    const char* moves;
+    uint64_t nodes;
+  };
+  const Case cases[] = {
+      {"saturated numbers (mate_bench.txt, line 61)",
+           "7g7f 8c8d 7i6h 3c3d 6g6f 7a6b 4i3h 5a4b 5i4i 4b3b 5g5f 6c6d 8h7g 5c5d 4g4f 6b6c 3h4g "
+           "3a4b 2h4h 2b3c 4g3f 2c2d 1g1f 7c7d 9g9f 8a7c 3i3h 6d6e 3f4e 7c8e 7g8h 3b2c 5f5e 6e6f "
+           "8g8f 6f6g 6h5g 4c4d 4e5d P*5f 5g6f 6c5d 5e5d G*8g 8f8e 4d4e S*7g 8b6b 8h7i 2c2b 4f4e "
+           "8g7g 6f7g S*5g 4h4g 6g6h 6i7h 6h6i+ 7i8h 6i6h 7h6h 5g6h G*6g 6h5g+ 6g5g",
+       20000},  // about 2,000 needed
+      {"many transposing checks (mate_bench_play.txt, line 39)",
+           "7g7f 3c3d 2g2f 4c4d 3i4h 3a4b 5g5f 5c5d 4i5h 7a6b 6i7h 4b3c 5i6i 5a4b 7i6h 6a5b "
+           "3g3f 2b3a 2i3g 6b5c 3g2e 3c2d 8i7g 2a3c 7g6e 5c6d 6e7c 8a7c 8h4d 4b3b 4d7a+ 8b6b "
+           "7a6b 9a9b 2e3c+ 3b3c 6b5b 4a5b R*9a N*5a 9a9b+ 5b4b 9b6b 3c2b 6b5a N*5e 5a6b "
+           "1a1b 5f5e 4b5b 6b5b 2b1a 5e5d B*5e",
+       100000},  // about 19,000 needed
+  };
   use_default_test_keys();
-  std::istringstream words(
-      "7g7f 8c8d 7i6h 3c3d 6g6f 7a6b 4i3h 5a4b 5i4i 4b3b 5g5f 6c6d 8h7g 5c5d 4g4f 6b6c 3h4g "
-      "3a4b 2h4h 2b3c 4g3f 2c2d 1g1f 7c7d 9g9f 8a7c 3i3h 6d6e 3f4e 7c8e 7g8h 3b2c 5f5e 6e6f "
-      "8g8f 6f6g 6h5g 4c4d 4e5d P*5f 5g6f 6c5d 5e5d G*8g 8f8e 4d4e S*7g 8b6b 8h7i 2c2b 4f4e "
-      "8g7g 6f7g S*5g 4h4g 6g6h 6i7h 6h6i+ 7i8h 6i6h 7h6h 5g6h G*6g 6h5g+ 6g5g");
-  std::vector<std::string> moves;
-  for (std::string w; words >> w;) moves.push_back(w);
-  int side = BLACK;
-  const Position p = position_after_usi(moves, &side);
   MateSolver solver;
-  MateLimits limits = test_limits();
-  limits.nodes = 20000;  // about 2,200 are needed
-  EXPECT_EQ(solver.solve(p, side, limits).status, MateStatus::NO_MATE);
+  for (const Case& c : cases) {
+    std::istringstream words(c.moves);
+    std::vector<std::string> moves;
+    for (std::string w; words >> w;) moves.push_back(w);
+    int side = BLACK;
+    const Position p = position_after_usi(moves, &side);
+    MateLimits limits = test_limits();
+    limits.nodes = c.nodes;
+    EXPECT_EQ(solver.solve(p, side, limits).status, MateStatus::NO_MATE) << c.name;
+  }
 }
 }  // namespace
