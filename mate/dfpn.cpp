@@ -137,6 +137,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   while (true) {
     uint32_t phi = MATE_INFINITE;   // min of the children's delta
     uint64_t delta = 0;             // sum of the children's phi
+    uint32_t largest = 0;           // the largest child phi, and how many are not 0
+    uint64_t open = 0;
     int best = -1;
     uint32_t best_phi = 0, best_delta = MATE_INFINITE, second_delta = MATE_INFINITE;
     // Of the children lost for their side to move: the earliest path index their losses
@@ -197,7 +199,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         second_delta = c_delta;
       }
       phi = std::min(phi, c_delta);
-      kids[i].phi = c_phi;
+      if (c_phi != 0) {
+        ++open;
+        largest = std::max(largest, c_phi);
+      }
       if (c.drop_group < 0) {
         delta += c_phi;
       } else if (c.drop_group == i) {
@@ -212,16 +217,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     // for each other child still open. Checks that reach one position by several
     // orders counted it once per order, and the plain sum grew without bound; the
     // defender's proof number stays the plain sum, which guides the proofs better.
-    uint64_t open = 0;
-    if (or_node) {
-      uint32_t largest = 0;
-      for (int i = 0; i < n; ++i) {
-        if (kids[i].phi == 0) continue;
-        ++open;
-        largest = std::max(largest, kids[i].phi);
-      }
-      delta = open == 0 ? 0 : largest + open - 1;
-    }
+    // (The attacker's children form no drop groups.)
+    if (or_node) delta = open == 0 ? 0 : largest + open - 1;
     // Only a child that is lost for its side to move makes the sum infinite.
     const uint32_t node_delta = any_phi_infinite ? MATE_INFINITE : capped(delta);
     const uint32_t pn = or_node ? phi : node_delta;
