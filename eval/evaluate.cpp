@@ -63,8 +63,18 @@ int32_t pair_sum(const int16_t* triangle, const uint16_t* list, int n) {
 }
 }  // namespace
 
+int32_t view_pair_sum(int king_square_in_view, const uint16_t* list, int n) {
+  return pair_sum(pair_triangle(king_square_in_view), list, n);
+}
+
 int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
                       int32_t* feature_count) {
+  PairViews views;
+  return evaluate_full(p, features_b, features_w, feature_count, &views);
+}
+
+int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count, PairViews* views) {
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
   const int16_t* black_king_view = two_king_weights[bk][wk];
   const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
@@ -75,8 +85,10 @@ int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* feature
   });
   *feature_count = n;
   // 4. Pair term, from BLACK's king and mirrored from WHITE's.
-  int32_t pairs = pair_sum(pair_triangle(bk), features_b, n) -
-                  pair_sum(pair_triangle(80 - wk), features_w, n);
+  views->black = pair_sum(pair_triangle(bk), features_b, n);
+  views->white = pair_sum(pair_triangle(80 - wk), features_w, n);
+  views->key = position_key(p);
+  int32_t pairs = views->black - views->white;
   // 5. Inaniwa penalties.
   if (inaniwa_mode == 1 || inaniwa_mode == 2) pairs += inaniwa_penalty(p, inaniwa_mode);
   return two_king + pairs;

@@ -13,6 +13,21 @@
 int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
                       int32_t* feature_count);
 
+// The pair term of each king's view: evaluate_full's score is the two-king term plus
+// black - white (plus the inaniwa penalties). A king move changes one view only.
+struct PairViews {
+  int32_t black = 0;
+  int32_t white = 0;
+  uint64_t key = 0;  // position_key of the position they belong to; 0: not known
+};
+
+// evaluate_full that also gives the pair term of each view.
+int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count, PairViews* views);
+
+// The pair term of one king's view over its list (any order).
+int32_t view_pair_sum(int king_square_in_view, const uint16_t* list, int n);
+
 // The hash of the box around `side`'s king: for WHITE, the box of the rotated,
 // colour-swapped position, so one table serves both kings.
 uint64_t king_area_key(int side, const Position& p);

@@ -10,6 +10,7 @@
 #include "search/control.h"
 
 EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
+PairViews eval_cache_views[2][EVAL_CACHE_SLOTS];
 
 namespace {
 // Moves of these pieces (and captures of them) change too much to update:
@@ -71,6 +72,8 @@ void clear_eval_cache() {
       e.key = 0;
       e.score = 0;
     }
+  for (auto& table : eval_cache_views)
+    for (PairViews& v : table) v = PairViews{};
 }
 
 namespace {
@@ -78,7 +81,8 @@ namespace {
 // they stand. False when the lists lack an entry the move changes.
 bool move_delta(const Position& p, const Position& previous, int side, const Move& m,
                 int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
-                int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count) {
+                int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count,
+                int32_t* black_pairs_delta, int32_t* white_pairs_delta) {
   const int mover = 1 - side;
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
   const int16_t* black_king_view = two_king_weights[bk][wk];
@@ -101,7 +105,7 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
   std::memcpy(out_b, previous_b, previous_count * sizeof(uint16_t));
   std::memcpy(out_w, previous_w, previous_count * sizeof(uint16_t));
   int n = previous_count;
-  int32_t delta = 0;
+  int32_t black_delta = 0, white_delta = 0;  // pair terms of each view
   int32_t two_king = 0;
   const int to = m.to;
 
@@ -112,10 +116,10 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
     if (q <= 0) return false;
     two_king = hand_weight(mover, t, q - 1) - hand_weight(mover, t, q) + board_weight(sign * t, to);
     const int ib = mover_hand_b(t), iw = mover_hand_w(t);
-    delta += pair_delta_replace(bk, out_b, n, ib, out_b[ib] - 1);
-    delta -= pair_delta_replace(80 - wk, out_w, n, iw, out_w[iw] - 1);
-    delta += pair_delta_add(bk, out_b, n, black_view_feature(sign * t, to));
-    delta -= pair_delta_add(80 - wk, out_w, n, white_view_feature(sign * t, to));
+    black_delta += pair_delta_replace(bk, out_b, n, ib, out_b[ib] - 1);
+    white_delta += pair_delta_replace(80 - wk, out_w, n, iw, out_w[iw] - 1);
+    black_delta += pair_delta_add(bk, out_b, n, black_view_feature(sign * t, to));
+    white_delta += pair_delta_add(80 - wk, out_w, n, white_view_feature(sign * t, to));
     n = n + 1;
   } else {
     const int from = m.from;
@@ -129,8 +133,8 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
       // 5. Quiet move: one entry changes in each list.
       const int k = find_board_entry(out_b, n, old_b);
       if (k < 0) return false;
-      delta += pair_delta_replace(bk, out_b, n, k, new_b);
-      delta -= pair_delta_replace(80 - wk, out_w, n, k, new_w);
+      black_delta += pair_delta_replace(bk, out_b, n, k, new_b);
+      white_delta += pair_delta_replace(80 - wk, out_w, n, k, new_w);
     } else {
       // 6. Capture: the mover's hand count of u rises, the piece moves, the captured entry goes.
       const int u = hand_slot[captured > 0 ? captured : -captured] + 1;
@@ -143,16 +147,35 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
       const int captured_w = find_board_entry(out_w, n, white_view_feature(captured, to));
       if (moving_b < 0 || captured_b < 0 || moving_w < 0 || captured_w < 0) return false;
       const int hb = mover_hand_b(u), hw = mover_hand_w(u);
-      delta += pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving_b, new_b, captured_b);
-      delta -=
+      black_delta +=
+          pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving_b, new_b, captured_b);
+      white_delta +=
           pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving_w, new_w, captured_w);
       n = n - 1;
     }
   }
   // 7. The two-king change of the step taken.
-  *delta_out = delta + two_king;
+  *delta_out = black_delta - white_delta + two_king;
+  *black_pairs_delta = black_delta;
+  *white_pairs_delta = white_delta;
   *out_count = n;
   return true;
+}
+
+// The views after a step whose pair changes are known; unknown when the views before were.
+PairViews views_after(const PairViews& before, const Position& previous, const Position& p,
+                      int32_t black_delta, int32_t white_delta) {
+  if (before.key == 0 || before.key != position_key(previous)) return PairViews{};
+  return PairViews{before.black + black_delta, before.white + white_delta, position_key(p)};
+}
+
+// 1. Moves left to the full evaluation.
+bool evaluation_refuses(const Position& previous, const Move& m) {
+  if (inaniwa_mode != 0) return true;
+  if (m.from == MOVE_NONE) return true;
+  if (incremental_excluded[previous.board[m.to]]) return true;
+  if (m.from >= 0 && incremental_excluded[previous.board[m.from]]) return true;
+  return m.from == -HI;
 }
 
 // What evaluate_full gives for p, score and lists alike, for a move that
@@ -162,18 +185,74 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
 bool full_by_delta(const Position& p, const Position& previous, int side, const Move& m,
                    int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
                    const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
-                   uint16_t* out_w, int32_t* out_count) {
+                   uint16_t* out_w, int32_t* out_count, const PairViews& before,
+                   PairViews* after) {
   if (inaniwa_mode != 0 || m.from == MOVE_NONE) return false;
   const int taken = previous.board[m.to];
   if (taken == OU || taken == -OU) return false;
   if (m.from >= 0 && (previous.board[m.from] == OU || previous.board[m.from] == -OU)) return false;
   uint16_t scratch_b[MAX_FEATURES + 1], scratch_w[MAX_FEATURES + 1];
-  int32_t delta, count;
+  int32_t delta, count, black_delta, white_delta;
   if (!move_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count, scratch_b,
-                  scratch_w, &count))
+                  scratch_w, &count, &black_delta, &white_delta))
     return false;
   *out_count = walk_features(p, out_b, out_w, [](int, int) {});
   *out_score = previous_score + delta;
+  *after = views_after(before, previous, p, black_delta, white_delta);
+  return true;
+}
+
+// What evaluate_full gives for p, score and lists alike, when the pair term of each
+// view is known: the lists and the two-king term from one walk over the board.
+// Pre: inaniwa_mode == 0.
+int32_t full_from_views(const Position& p, const PairViews& views, uint16_t* out_b,
+                        uint16_t* out_w, int32_t* out_count) {
+  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
+  const int16_t* black_king_view = two_king_weights[bk][wk];
+  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
+  int32_t two_king = 0;
+  *out_count = walk_features(p, out_b, out_w, [&](int side, int f) {
+    two_king += side == BLACK ? black_king_view[f] : -white_king_view[f];
+  });
+  return two_king + views.black - views.white;
+}
+
+// What evaluate_full gives for p after a king move, from the views of the position
+// before: the other king's view keeps its triangle, so its pair term changes only by
+// a capture, and only the moving king's view is summed afresh. False when the move is
+// no king move or the views before are not known.
+bool king_move_by_views(const Position& p, const Position& previous, const Move& m,
+                        const PairViews& before, int32_t* out_score, const uint16_t* previous_b,
+                        const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                        uint16_t* out_w, int32_t* out_count, PairViews* after) {
+  if (inaniwa_mode != 0 || m.from < 0 || before.key == 0 || before.key != position_key(previous))
+    return false;
+  const int piece = previous.board[m.from];
+  if (piece != OU && piece != -OU) return false;
+  const int captured = previous.board[m.to];
+  if (captured == OU || captured == -OU) return false;
+  const int mover = piece > 0 ? BLACK : WHITE;
+  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
+  const int n = walk_features(p, out_b, out_w, [](int, int) {});
+  // The other view: the captured piece leaves its list and the mover's hand count in it rises.
+  int32_t stable = mover == BLACK ? before.white : before.black;
+  if (captured != EMPTY) {
+    const int stable_king = mover == BLACK ? 80 - wk : bk;
+    uint16_t list[MAX_FEATURES + 1];
+    std::memcpy(list, mover == BLACK ? previous_w : previous_b, previous_count * sizeof(uint16_t));
+    const int u = hand_slot[captured > 0 ? captured : -captured] + 1;
+    const int taken = mover == BLACK ? white_view_feature(captured, m.to)
+                                     : black_view_feature(captured, m.to);
+    const int r = find_board_entry(list, previous_count, taken);
+    if (r < 0) return false;
+    const int h = own_hand_entry(u) + 1;  // the mover's hand, seen from the other king
+    stable += pair_delta_replace(stable_king, list, previous_count, h, list[h] + 1);
+    stable -= row_sum(pair_triangle(stable_king), list[r], list, previous_count);
+  }
+  const int32_t moving = mover == BLACK ? view_pair_sum(bk, out_b, n) : view_pair_sum(80 - wk, out_w, n);
+  *after = mover == BLACK ? PairViews{moving, stable, position_key(p)}
+                          : PairViews{stable, moving, position_key(p)};
+  *out_score = full_from_views(p, *after, out_b, out_w, out_count);
   return true;
 }
 }  // namespace
@@ -182,43 +261,65 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
                       int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
                       int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
                       int32_t* out_count) {
-  // 1. Moves left to the full evaluation.
-  if (inaniwa_mode != 0) return false;
-  if (m.from == MOVE_NONE) return false;
-  if (incremental_excluded[previous.board[m.to]]) return false;
-  if (m.from >= 0 && incremental_excluded[previous.board[m.from]]) return false;
-  if (m.from == -HI) return false;
+  if (evaluation_refuses(previous, m)) return false;
+  int32_t black_delta, white_delta;
   return move_delta(p, previous, side, m, delta_out, previous_b, previous_w, previous_count, out_b,
-                    out_w, out_count);
+                    out_w, out_count, &black_delta, &white_delta);
 }
 
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
                              int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
                              const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
                              uint16_t* out_w, int32_t* out_count) {
+  PairViews after;
+  return evaluate_incremental(side, p, previous, m, previous_score, out_score, previous_b,
+                              previous_w, previous_count, out_b, out_w, out_count, PairViews{},
+                              &after);
+}
+
+int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
+                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
+                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                             uint16_t* out_w, int32_t* out_count, const PairViews& before,
+                             PairViews* after) {
   // 1. The slot of this position and side to move.
   const uint64_t key = position_key(p);
-  EvalCacheEntry& e = eval_cache[side][key & EVAL_CACHE_MASK];
+  const uint64_t slot = key & EVAL_CACHE_MASK;
+  EvalCacheEntry& e = eval_cache[side][slot];
+  PairViews& stored_views = eval_cache_views[side][slot];
   if (e.key == key) {
     // 2. Hit: the stored score and lists.
     *out_count = e.count;
     std::memcpy(out_b, e.features_b, e.count * sizeof(uint16_t));
     std::memcpy(out_w, e.features_w, e.count * sizeof(uint16_t));
     *out_score = e.score;
+    *after = stored_views.key == key ? stored_views : PairViews{};
   } else {
     // 3. Miss: update from the previous position, or evaluate from scratch; store.
-    int32_t delta;
-    if (evaluation_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
-                         out_b, out_w, out_count))
+    int32_t delta, black_delta, white_delta;
+    if (m.from == MOVE_NONE && inaniwa_mode == 0 &&
+        (*after = views_after(before, previous, p, 0, 0)).key != 0) {
+      // A null move changes only the side to move, which the pair terms do not depend
+      // on. The score is made afresh, as evaluate_full would: the score before may
+      // carry a term a full evaluation leaves out.
+      *out_score = full_from_views(p, *after, out_b, out_w, out_count);
+    } else if (!evaluation_refuses(previous, m) &&
+               move_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
+                          out_b, out_w, out_count, &black_delta, &white_delta)) {
       *out_score = previous_score + delta;
-    else if (!full_by_delta(p, previous, side, m, previous_score, out_score, previous_b,
-                            previous_w, previous_count, out_b, out_w, out_count))
-      *out_score = evaluate_full(p, out_b, out_w, out_count);
+      *after = views_after(before, previous, p, black_delta, white_delta);
+    } else if (!full_by_delta(p, previous, side, m, previous_score, out_score, previous_b,
+                              previous_w, previous_count, out_b, out_w, out_count, before, after) &&
+               !king_move_by_views(p, previous, m, before, out_score, previous_b, previous_w,
+                                   previous_count, out_b, out_w, out_count, after)) {
+      *out_score = evaluate_full(p, out_b, out_w, out_count, after);
+    }
     e.key = key;
     e.score = *out_score;
     e.count = static_cast<uint16_t>(*out_count);
     std::memcpy(e.features_b, out_b, *out_count * sizeof(uint16_t));
     std::memcpy(e.features_w, out_w, *out_count * sizeof(uint16_t));
+    stored_views = *after;
   }
   // 4. Material and the king-area term are added on every call.
   return evaluation_total(side, p, *out_score);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "eval/evaluate.h"
 #include "eval/features.h"
 #include "position/move.h"
 #include "position/position.h"
@@ -32,6 +33,8 @@ static_assert(sizeof(EvalCacheEntry) == 272);
 
 // [side to move][position_key & 0x7FFF]
 extern EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
+// The pair term of each view of the entry in the same slot, where known.
+extern PairViews eval_cache_views[2][EVAL_CACHE_SLOTS];
 
 // (32 x material + positional + king_area_value(p)) from `side`'s point of view.
 int32_t evaluation_total(int side, const Position& p, int32_t positional);
@@ -49,6 +52,15 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
                              int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
                              const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
                              uint16_t* out_w, int32_t* out_count);
+
+// The same, carrying the pair term of each view: `before` those of `previous` (or
+// unknown), *after receives those of `p` (or unknown). With them a king move sums
+// only the moving king's view afresh.
+int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
+                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
+                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
+                             uint16_t* out_w, int32_t* out_count, const PairViews& before,
+                             PairViews* after);
 
 // Derives the lists of `p` and the change of the positional score from those
 // of `previous`. False when the move is not one it handles (king, rook or

@@ -56,12 +56,14 @@ Move pick_move(const Position& p, const Move* list, int n, uint64_t& rng) {
 
 struct Coverage {
   int moves = 0, delta_paths = 0, drops = 0, captures = 0, promotions = 0, captures_promoted = 0,
-      refused = 0, hits = 0, null_moves = 0, king_area_found = 0;
+      refused = 0, hits = 0, null_moves = 0, king_area_found = 0, king_moves_by_views = 0,
+      king_captures_by_views = 0;
 };
 
 // Plays `games` random legal games; at every move checks evaluation_delta,
-// evaluate_incremental (miss), the cache (hit) and a null move against
-// evaluate_full, and the colour-swapped twin against the position.
+// evaluate_incremental (miss, carrying the pair views as the searches do), the
+// cache (hit) and a null move against evaluate_full, and the colour-swapped twin
+// against the position.
 void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
   init_geometry();
   uint64_t rng = seed;
@@ -72,6 +74,11 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
     set_start_position(p);
     int side = BLACK;
     FeatureLists state = full_state(p);
+    PairViews views;
+    {
+      FeatureLists scratch;
+      evaluate_full(p, scratch.b, scratch.w, &scratch.count, &views);
+    }
     for (int ply = 0; ply < max_plies; ++ply) {
       const int n = generate_legal_moves(side, p, list);
       if (n == 0) break;
@@ -85,6 +92,11 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
 
       const FeatureLists expected = full_state(p);
       const int32_t expected_total = evaluation_total(side, p, expected.score);
+      PairViews expected_views;
+      {
+        FeatureLists scratch;
+        evaluate_full(p, scratch.b, scratch.w, &scratch.count, &expected_views);
+      }
 
       // Incremental path alone.
       FeatureLists delta_state;
@@ -104,11 +116,29 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       // The entry the searches call: a miss (or an earlier visit's entry).
       const bool cached =
           eval_cache[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
+      // The search's scores may carry a term the full evaluation leaves out (the root's
+      // king-area term): a king move is evaluated afresh, so it must not show up there.
+      const bool king_move = m.from >= 0 && std::abs(previous.board[m.from]) == OU;
+      const int32_t carried = king_move ? 7 : 0;
       FeatureLists next;
-      EXPECT_EQ(evaluate_incremental(side, p, previous, m, state.score, &next.score, state.b,
-                                     state.w, state.count, next.b, next.w, &next.count),
+      PairViews next_views;
+      EXPECT_EQ(evaluate_incremental(side, p, previous, m, state.score + carried, &next.score, state.b,
+                                     state.w, state.count, next.b, next.w, &next.count, views,
+                                     &next_views),
                 expected_total);
       EXPECT_TRUE(same_features(next, expected)) << next.score << " " << expected.score;
+      // Views, where known, are those of p; outside the inaniwa modes they stay known.
+      if (next_views.key != 0) {
+        EXPECT_EQ(next_views.key, position_key(p));
+        EXPECT_EQ(next_views.black, expected_views.black);
+        EXPECT_EQ(next_views.white, expected_views.white);
+      } else {
+        EXPECT_NE(inaniwa_mode, 0);
+      }
+      if (king_move && !cached && views.key != 0 && inaniwa_mode == 0) {
+        ++c->king_moves_by_views;
+        c->king_captures_by_views += kind.capture;
+      }
       c->hits += cached;
       if (kind.refused && !cached) {
         // A refused move yields what evaluate_full yields, lists in its order too.
@@ -127,16 +157,20 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       EXPECT_TRUE(std::equal(hit.b, hit.b + hit.count, next.b));
       EXPECT_TRUE(std::equal(hit.w, hit.w + hit.count, next.w));
 
-      // A null move hands the turn over: always the full evaluation.
+      // A null move hands the turn over: always the full evaluation, whatever the
+      // score before carries.
       if (ply % 5 == 0) {
         Move null_move;
         FeatureLists after_null;
         EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next.b, next.w, next.count,
                                       after_null.b, after_null.w, &after_null.count));
+        PairViews null_views;
         EXPECT_EQ(
-            evaluate_incremental(1 - side, p, p, null_move, next.score, &after_null.score, next.b,
-                                 next.w, next.count, after_null.b, after_null.w, &after_null.count),
+            evaluate_incremental(1 - side, p, p, null_move, next.score + 7, &after_null.score, next.b,
+                                 next.w, next.count, after_null.b, after_null.w, &after_null.count,
+                                 next_views, &null_views),
             -expected_total);
+        EXPECT_TRUE(same_features(after_null, expected));
         ++c->null_moves;
       }
 
@@ -154,6 +188,7 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       c->refused += kind.refused;
       c->king_area_found += king_area_value(p) != 0;
       state = next;
+      views = next_views;
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -173,6 +208,8 @@ TEST(EvaluateIncremental, EqualsFullAlongRandomLegalGames) {
   EXPECT_GT(c.refused, 300);
   EXPECT_GT(c.null_moves, 500);
   EXPECT_GT(c.king_area_found, 1000);
+  EXPECT_GT(c.king_moves_by_views, 100);
+  EXPECT_GT(c.king_captures_by_views, 20);
   forget_test_weights();
 }
 

@@ -39,7 +39,8 @@ inline int32_t evaluate_at_ply(int side, int ply) {
                               eval_stack[ply], &eval_stack[ply + 1], ply_features_b[ply],
                               ply_features_w[ply], ply_feature_counts[ply],
                               ply_features_b[ply + 1], ply_features_w[ply + 1],
-                              &ply_feature_counts[ply + 1]);
+                              &ply_feature_counts[ply + 1], ply_pair_views[ply],
+                              &ply_pair_views[ply + 1]);
 }
 
 // True when the move m just made by `side` on the root position left its own

@@ -9,4 +9,5 @@ int32_t eval_stack[MAX_PLY];
 uint16_t ply_features_b[MAX_PLY][MAX_FEATURES];
 uint16_t ply_features_w[MAX_PLY][MAX_FEATURES];
 int32_t ply_feature_counts[MAX_PLY];
+PairViews ply_pair_views[MAX_PLY];
 Move pv_table[MAX_PLY][PV_ROW_SLOTS];

@@ -29,6 +29,7 @@ extern int32_t eval_stack[MAX_PLY];
 extern uint16_t ply_features_b[MAX_PLY][MAX_FEATURES];
 extern uint16_t ply_features_w[MAX_PLY][MAX_FEATURES];
 extern int32_t ply_feature_counts[MAX_PLY];
+extern PairViews ply_pair_views[MAX_PLY];  // pair term of each view, where known
 
 // Principal variations: row p is the best line found from ply p; row 0 is the
 // best line from the root. A line ends at its first MOVE_NONE.

@@ -103,7 +103,8 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   if (ply == 0) {
     in_check_flags[0] = find_attacker(side, pos, pos.king_square[side]) != -1 ? 1 : 0;
     // Only slot 1 is the base of the children's updates; slot 0 keeps the score alone.
-    eval_stack[1] = evaluate_full(pos, ply_features_b[1], ply_features_w[1], &ply_feature_counts[1]) +
+    eval_stack[1] = evaluate_full(pos, ply_features_b[1], ply_features_w[1], &ply_feature_counts[1],
+                                  &ply_pair_views[1]) +
                     king_area_value(pos);
     eval_stack[0] = eval_stack[1];
   }
@@ -189,7 +190,8 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
                                                eval_stack[ply + 1], &eval_stack[ply + 2],
                                                ply_features_b[ply + 1], ply_features_w[ply + 1],
                                                ply_feature_counts[ply + 1], ply_features_b[ply + 2],
-                                               ply_features_w[ply + 2], &ply_feature_counts[ply + 2]) /
+                                               ply_features_w[ply + 2], &ply_feature_counts[ply + 2],
+                                               ply_pair_views[ply + 1], &ply_pair_views[ply + 2]) /
                           32);
       if ((d < 4 && u <= alpha) || (d < 8 && u <= alpha - futility_margin_1) ||
           (d < 12 && u <= alpha - futility_margin_2)) {

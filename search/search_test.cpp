@@ -93,7 +93,7 @@ class SearchTest : public ::testing::Test {
     position_stack[ply - 1] = before;
     current_moves[ply - 1] = last;
     eval_stack[ply] = evaluate_full(before, ply_features_b[ply], ply_features_w[ply],
-                                    &ply_feature_counts[ply]);
+                                    &ply_feature_counts[ply], &ply_pair_views[ply]);
   }
 };
 
