@@ -4,6 +4,42 @@
 
 #include "search/ply_state.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define MURAVO_AVX2_HISTORY 1
+#endif
+
+namespace {
+// Both tables divided by 1024. Called before every root search, over 486,000 entries
+// each: sixteen at a time where the CPU has AVX2.
+void age_portable(uint16_t* table) {
+  for (int i = 0; i < HISTORY_SIZE; ++i) table[i] >>= 10;
+}
+
+#if MURAVO_AVX2_HISTORY
+__attribute__((target("avx2"))) void age_avx2(uint16_t* table) {
+  int i = 0;
+  for (; i + 16 <= HISTORY_SIZE; i += 16) {
+    __m256i* at = reinterpret_cast<__m256i*>(table + i);
+    _mm256_storeu_si256(at, _mm256_srli_epi16(_mm256_loadu_si256(at), 10));
+  }
+  for (; i < HISTORY_SIZE; ++i) table[i] >>= 10;
+}
+
+const bool use_avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+void age(uint16_t* table) {
+#if MURAVO_AVX2_HISTORY
+  if (use_avx2) return age_avx2(table);
+#endif
+  age_portable(table);
+}
+}  // namespace
+
 uint16_t history_good[HISTORY_SIZE];
 uint16_t history_tried[HISTORY_SIZE];
 uint8_t history_reset_flag = 1;
@@ -42,8 +78,6 @@ void prepare_history() {
     history_reset_flag = 0;
     return;
   }
-  for (int i = 0; i < HISTORY_SIZE; ++i) {
-    history_good[i] >>= 10;
-    history_tried[i] >>= 10;
-  }
+  age(history_good);
+  age(history_tried);
 }
