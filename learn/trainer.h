@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "learn/factors.h"
@@ -21,6 +22,7 @@ struct TrainOptions {
   double k = 600;             // label scale K in centipawns (fitted by the caller)
   uint64_t seed = 1;
   int threads = 2;
+  bool keep_best = false;  // end with the epoch of the lowest held-out loss, not the last
 };
 
 struct EpochReport {
@@ -44,22 +46,35 @@ std::vector<float> initial_parameters();
 
 // Runs o.epochs epochs over `train` from `params`; after each epoch calls
 // report(EpochReport) with the held-out loss. Deterministic for a given seed
-// and thread count: each batch's gradient is summed in a fixed order.
+// and thread count: each batch's gradient is summed in a fixed order. With
+// o.keep_best, *params end as they were after the epoch of the lowest held-out
+// loss; returns that epoch (the last one without keep_best, 0 without epochs).
 template <class Report>
-void train_parameters(std::vector<float>* params, const TrainingSet& train,
-                      const TrainingSet& held_out, const TrainOptions& o, Report&& report);
+int train_parameters(std::vector<float>* params, const TrainingSet& train,
+                     const TrainingSet& held_out, const TrainOptions& o, Report&& report);
 
 // The non-template core: one epoch; returns the mean training loss.
 double train_epoch(std::vector<float>* params, std::vector<float>* m, std::vector<float>* v,
                    int64_t* step, const TrainingSet& train, const TrainOptions& o, int epoch);
 
 template <class Report>
-void train_parameters(std::vector<float>* params, const TrainingSet& train,
-                      const TrainingSet& held_out, const TrainOptions& o, Report&& report) {
+int train_parameters(std::vector<float>* params, const TrainingSet& train,
+                     const TrainingSet& held_out, const TrainOptions& o, Report&& report) {
   std::vector<float> m(params->size(), 0.0f), v(params->size(), 0.0f);
+  std::vector<float> best;
+  double best_loss = 0;
+  int best_epoch = 0;
   int64_t step = 0;
   for (int e = 0; e < o.epochs; ++e) {
     const double train_loss = train_epoch(params, &m, &v, &step, train, o, e);
-    report(EpochReport{e + 1, train_loss, mean_loss(*params, held_out, o, o.threads)});
+    const double held_loss = mean_loss(*params, held_out, o, o.threads);
+    report(EpochReport{e + 1, train_loss, held_loss});
+    if (!o.keep_best || best_epoch == 0 || held_loss < best_loss) {
+      best_epoch = e + 1;
+      best_loss = held_loss;
+      if (o.keep_best && e + 1 < o.epochs) best = *params;
+    }
   }
+  if (o.keep_best && best_epoch < o.epochs && best_epoch > 0) *params = std::move(best);
+  return best_epoch;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "learn/load_training_data.h"
 #include "movegen/geometry.h"
 #include "tests/support/test_keys.h"
@@ -48,5 +50,27 @@ TEST(Trainer, ShortRunLowersHeldOutLossAndRepeatsExactly) {
   std::vector<float> second = initial_parameters();
   train_parameters(&second, data.train, data.held, o, [](const EpochReport&) {});
   EXPECT_EQ(first, second);
+}
+
+// With keep_best the run ends on the epoch of the lowest held-out loss, even when later
+// epochs overfit the small fixture.
+TEST(Trainer, KeepBestEndsOnTheLowestHeldOutLoss) {
+  const Fixture& data = sample_data();
+  TrainOptions o;
+  o.epochs = 8;
+  o.batch = 64;
+  o.rate = 40;
+  o.k = 900;
+  o.threads = 1;
+  o.keep_best = true;
+  std::vector<float> params = initial_parameters();
+  std::vector<double> held_losses;
+  const int kept = train_parameters(&params, data.train, data.held, o,
+                                    [&](const EpochReport& r) { held_losses.push_back(r.held_loss); });
+  ASSERT_EQ(held_losses.size(), 8u);
+  const auto lowest = std::min_element(held_losses.begin(), held_losses.end());
+  EXPECT_EQ(kept, lowest - held_losses.begin() + 1);
+  EXPECT_LT(kept, 8) << "the fixture no longer overfits: the test shows nothing";
+  EXPECT_DOUBLE_EQ(mean_loss(params, data.held, o, 1), *lowest);
 }
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: muravo-tools learn DATA --out FILE [--positions FILE]... [--position-results]\n"
-               "         [--init FILE] [--epochs N] [--batch N]\n"
+               "         [--init FILE] [--epochs N] [--keep-best] [--batch N]\n"
                "         [--rate R] [--piece-rate R] [--l2 C] [--l2-GROUP C] [--label-weight W]\n"
                "         [--k CENTIPAWNS] [--seed N] [--threads N] [--holdout-every N]\n"
                "         [--min-ply N] [--keep-checks] [--mate-label N] [--no-leaf] [--off GROUP]\n"
@@ -67,6 +67,7 @@ int tool_learn(int argc, char** argv) {
     if (a == "--keep-checks") { rules.skip_checks = false; continue; }
     if (a == "--no-leaf") { rules.quiet_leaf = false; continue; }
     if (a == "--position-results") { position_results = true; continue; }
+    if (a == "--keep-best") { o.keep_best = true; continue; }
     if (!a.starts_with("--")) {
       if (data) return usage();
       data = argv[i];
@@ -178,13 +179,14 @@ int tool_learn(int argc, char** argv) {
   std::fflush(stdout);
   // 4. Epochs.
   const auto training = std::chrono::steady_clock::now();
-  train_parameters(&params, train, held_out, o, [&](const EpochReport& r) {
+  const int kept = train_parameters(&params, train, held_out, o, [&](const EpochReport& r) {
     const double t = seconds_since(training);
     std::printf("epoch %d: train %.5f held-out %.5f (constant %.5f material %.5f) %.1f s, %.0f positions/s/thread\n",
                 r.epoch, r.train_loss, r.held_loss, constant, material, t,
                 static_cast<double>(train.size()) * r.epoch / t / o.threads);
     std::fflush(stdout);
   });
+  if (o.keep_best && kept > 0) std::printf("kept epoch %d (lowest held-out loss)\n", kept);
   // 5. Quantised output.
   const std::vector<int32_t> quantised = quantise_parameters(params);
   std::vector<float> rounded(quantised.begin(), quantised.end());
