@@ -17,6 +17,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BASE=${1:-HEAD~1}
 BUILD_DIR=${BUILD_DIR:-build}
+case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 RUNS=${RUNS:-3}
 CALLGRIND=${CALLGRIND:-1}
 TOP=${TOP:-12}
@@ -38,11 +39,11 @@ cmake --build "$BUILD_DIR" -j2 --target muravo muravo-tools >/dev/null
 git worktree add --detach "$BASE_TREE" "$base_rev" >/dev/null 2>&1
 cmake -S "$BASE_TREE" -B "$WORK/build-base" -DCMAKE_BUILD_TYPE=Release -DMURAVO_TESTS=OFF >/dev/null
 cmake --build "$WORK/build-base" -j2 --target muravo >/dev/null
-current=$ROOT/$BUILD_DIR/muravo
+current=$BUILD_DIR/muravo
 base=$WORK/build-base/muravo
 
 # 2. One run folder for both, filled by the current tools.
-"$ROOT/scripts/prepare_bench_dir.sh" "$ROOT/$BUILD_DIR/muravo-tools" "$WORK/run"
+"$ROOT/scripts/prepare_bench_dir.sh" "$BUILD_DIR/muravo-tools" "$WORK/run"
 
 # Prints "nodes seconds" of one benchmark run.
 bench_once() {
