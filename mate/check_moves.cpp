@@ -25,12 +25,12 @@ template <int SIDE>
 int board_checks(Position& p, bool in_check, Move* list) {
   const int k = p.king_square[1 - SIDE];
   int n = 0;
+  Move moves[piece_moves::PIECE_MOVES_BOUND];  // constructed once, not once per piece
   for (int from = 0; from < 81; ++from) {
     const int code = p.board[from];
     if (!piece_moves::is_own<SIDE>(code)) continue;
     const int type = SIDE == BLACK ? code : -code;
     if (!may_check(type, from, k)) continue;
-    Move moves[piece_moves::PIECE_MOVES_BOUND];
     const int count = piece_moves::piece<SIDE, false>(p, type, from, moves);
     for (int i = 0; i < count; ++i) {
       // The non-promoting form the general generators leave out goes first.

@@ -4,8 +4,13 @@
 #include "movegen/legal.h"
 #include "movegen/perft.h"
 
+namespace {
+// Scratch of the pseudo-legal answers, kept between calls: a local array would have
+// every record constructed (set to "no move") on every call, a fifth of the solver's time.
+thread_local Move pseudo[EVASIONS_BOUND];
+}  // namespace
+
 int generate_mate_evasions(int side, Position& p, Move* list) {
-  Move pseudo[EVASIONS_BOUND];
   const int count = generate_evasions(side, p, pseudo);
   int n = 0;
   for (int i = 0; i < count; ++i)
@@ -14,7 +19,6 @@ int generate_mate_evasions(int side, Position& p, Move* list) {
 }
 
 bool has_legal_evasion(int side, Position& p) {
-  Move pseudo[EVASIONS_BOUND];
   const int count = generate_evasions(side, p, pseudo);
   for (int i = 0; i < count; ++i)
     if (leaves_king_safe(side, p, pseudo[i], true)) return true;
