@@ -67,6 +67,18 @@ int32_t view_pair_sum(int king_square_in_view, const uint16_t* list, int n) {
   return pair_sum(pair_triangle(king_square_in_view), list, n);
 }
 
+int32_t two_king_term(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count) {
+  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
+  const int16_t* black_king_view = two_king_weights[bk][wk];
+  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
+  int32_t two_king = 0;
+  *feature_count = walk_features(p, features_b, features_w, [&](int side, int f) {
+    two_king += side == BLACK ? black_king_view[f] : -white_king_view[f];
+  });
+  return two_king;
+}
+
 int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
                       int32_t* feature_count) {
   PairViews views;
@@ -76,14 +88,9 @@ int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* feature
 int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
                       int32_t* feature_count, PairViews* views) {
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
-  const int16_t* black_king_view = two_king_weights[bk][wk];
-  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
   // 1.-3. Feature lists and the two-king term.
-  int32_t two_king = 0;
-  const int n = walk_features(p, features_b, features_w, [&](int side, int f) {
-    two_king += side == BLACK ? black_king_view[f] : -white_king_view[f];
-  });
-  *feature_count = n;
+  const int32_t two_king = two_king_term(p, features_b, features_w, feature_count);
+  const int n = *feature_count;
   // 4. Pair term, from BLACK's king and mirrored from WHITE's.
   views->black = pair_sum(pair_triangle(bk), features_b, n);
   views->white = pair_sum(pair_triangle(80 - wk), features_w, n);

@@ -25,6 +25,11 @@ struct PairViews {
 int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* features_w,
                       int32_t* feature_count, PairViews* views);
 
+// Fills both feature lists and the count of `p` and returns its two-king term:
+// evaluate_full's steps before the pair sums.
+int32_t two_king_term(const Position& p, uint16_t* features_b, uint16_t* features_w,
+                      int32_t* feature_count);
+
 // The pair term of one king's view over its list (any order).
 int32_t view_pair_sum(int king_square_in_view, const uint16_t* list, int n);
 

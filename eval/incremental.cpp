@@ -202,21 +202,6 @@ bool full_by_delta(const Position& p, const Position& previous, int side, const 
   return true;
 }
 
-// What evaluate_full gives for p, score and lists alike, when the pair term of each
-// view is known: the lists and the two-king term from one walk over the board.
-// Pre: inaniwa_mode == 0.
-int32_t full_from_views(const Position& p, const PairViews& views, uint16_t* out_b,
-                        uint16_t* out_w, int32_t* out_count) {
-  const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
-  const int16_t* black_king_view = two_king_weights[bk][wk];
-  const int16_t* white_king_view = two_king_weights[80 - wk][80 - bk];
-  int32_t two_king = 0;
-  *out_count = walk_features(p, out_b, out_w, [&](int side, int f) {
-    two_king += side == BLACK ? black_king_view[f] : -white_king_view[f];
-  });
-  return two_king + views.black - views.white;
-}
-
 // What evaluate_full gives for p after a king move, from the views of the position
 // before: the other king's view keeps its triangle, so its pair term changes only by
 // a capture, and only the moving king's view is summed afresh. False when the move is
@@ -233,7 +218,8 @@ bool king_move_by_views(const Position& p, const Position& previous, const Move&
   if (captured == OU || captured == -OU) return false;
   const int mover = piece > 0 ? BLACK : WHITE;
   const int bk = p.king_square[BLACK], wk = p.king_square[WHITE];
-  const int n = walk_features(p, out_b, out_w, [](int, int) {});
+  const int32_t two_king = two_king_term(p, out_b, out_w, out_count);
+  const int n = *out_count;
   // The other view: the captured piece leaves its list and the mover's hand count in it rises.
   int32_t stable = mover == BLACK ? before.white : before.black;
   if (captured != EMPTY) {
@@ -252,7 +238,7 @@ bool king_move_by_views(const Position& p, const Position& previous, const Move&
   const int32_t moving = mover == BLACK ? view_pair_sum(bk, out_b, n) : view_pair_sum(80 - wk, out_w, n);
   *after = mover == BLACK ? PairViews{moving, stable, position_key(p)}
                           : PairViews{stable, moving, position_key(p)};
-  *out_score = full_from_views(p, *after, out_b, out_w, out_count);
+  *out_score = two_king + after->black - after->white;
   return true;
 }
 }  // namespace
@@ -302,7 +288,7 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
       // A null move changes only the side to move, which the pair terms do not depend
       // on. The score is made afresh, as evaluate_full would: the score before may
       // carry a term a full evaluation leaves out.
-      *out_score = full_from_views(p, *after, out_b, out_w, out_count);
+      *out_score = two_king_term(p, out_b, out_w, out_count) + after->black - after->white;
     } else if (!evaluation_refuses(previous, m) &&
                move_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
                           out_b, out_w, out_count, &black_delta, &white_delta)) {
