@@ -1,5 +1,7 @@
 #include "mate/check_moves.h"
 
+#include <algorithm>
+
 #include "mate/evasion_moves.h"
 #include "movegen/attacks.h"
 #include "movegen/check.h"
@@ -21,9 +23,56 @@ inline bool may_check(int type, int from, int k) {
   return line_relation[BLACK][from][k] != 0;
 }
 
+// The enemy king's lines as they stand, for a cheap check test of every candidate move:
+// along each ray from the king, the index of its first occupied square (the ray's length
+// when there is none), and the mover's piece that stands first on it with one of the
+// mover's sliders right behind (moving it off the ray discovers check), or -1.
+struct KingLines {
+  int king;
+  int8_t open[8];
+  int8_t discoverer[8];
+};
+
+template <int SIDE>
+KingLines king_lines(const Position& p) {
+  KingLines c;
+  c.king = p.king_square[1 - SIDE];
+  for (int dir = 0; dir < 8; ++dir) {
+    const SquareList& ray = rays[dir][c.king];
+    int i = 0;
+    while (i < ray.count && p.board[ray.squares[i]] == 0) ++i;
+    c.open[dir] = static_cast<int8_t>(i);
+    c.discoverer[dir] = -1;
+    if (i == ray.count || !piece_moves::is_own<SIDE>(p.board[ray.squares[i]])) continue;
+    int j = i + 1;
+    while (j < ray.count && p.board[ray.squares[j]] == 0) ++j;
+    if (j < ray.count && ray_slider(SIDE, dir)[p.board[ray.squares[j]]]) c.discoverer[dir] = ray.squares[i];
+  }
+  return c;
+}
+
+// gives_check for a board move whose piece is `type` after the move, from the king's lines.
+// A move along one of the king's lines (rare) takes the general test, which sees the
+// origin emptied.
+template <int SIDE>
+bool checks_king(Position& p, const KingLines& c, const Move& m, int type) {
+  const int k = c.king;
+  if (step_attack[SIDE][type][m.to][k]) return true;
+  const int to_dir = line_relation[BLACK][k][m.to] != 0 ? direction_toward(k, m.to) : -1;
+  const int from_dir = line_relation[BLACK][k][m.from] != 0 ? direction_toward(k, m.from) : -1;
+  if (from_dir >= 0) {
+    if (from_dir == to_dir) return gives_check(SIDE, p, m) != 0;
+    if (c.discoverer[from_dir] == m.from) return true;
+  }
+  if (to_dir < 0) return false;
+  const int index = std::max(distance(m.to / 9, k / 9), distance(m.to % 9, k % 9)) - 1;
+  return index <= c.open[to_dir] && ray_slider(SIDE, to_dir)[SIDE == BLACK ? type : -type];
+}
+
 template <int SIDE>
 int board_checks(Position& p, bool in_check, Move* list) {
   const int k = p.king_square[1 - SIDE];
+  const KingLines lines = king_lines<SIDE>(p);
   int n = 0;
   Move moves[piece_moves::PIECE_MOVES_BOUND];  // constructed once, not once per piece
   for (int from = 0; from < 81; ++from) {
@@ -32,7 +81,14 @@ int board_checks(Position& p, bool in_check, Move* list) {
     const int type = SIDE == BLACK ? code : -code;
     if (!may_check(type, from, k)) continue;
     const int count = piece_moves::piece<SIDE, false>(p, type, from, moves);
+    // Unless the piece uncovers a slider, only a destination on one of the king's lines
+    // or within a knight's jump of the king can give check.
+    const int from_dir = line_relation[BLACK][k][from] != 0 ? direction_toward(k, from) : -1;
+    const bool discovers = from_dir >= 0 && lines.discoverer[from_dir] == from;
     for (int i = 0; i < count; ++i) {
+      const int to = moves[i].to;
+      if (!discovers && line_relation[BLACK][k][to] == 0 && (distance(to / 9, k / 9) > 2 || distance(to % 9, k % 9) > 1))
+        continue;
       // The non-promoting form the general generators leave out goes first.
       Move forms[2] = {moves[i], moves[i]};
       int n_forms = 1;
@@ -41,7 +97,8 @@ int board_checks(Position& p, bool in_check, Move* list) {
         n_forms = 2;
       }
       for (int f = 0; f < n_forms; ++f)
-        if (gives_check(SIDE, p, forms[f]) && leaves_king_safe(SIDE, p, forms[f], in_check))
+        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type) &&
+            leaves_king_safe(SIDE, p, forms[f], in_check))
           list[n++] = forms[f];
     }
   }
