@@ -51,15 +51,17 @@ KingLines king_lines(const Position& p) {
   return c;
 }
 
-// gives_check for a board move whose piece is `type` after the move, from the king's lines.
-// A move along one of the king's lines (rare) takes the general test, which sees the
-// origin emptied.
+// The direction from the king to `sq`, -1 off the king's lines.
+inline int king_direction(int k, int sq) { return line_relation[BLACK][k][sq] != 0 ? direction_toward(k, sq) : -1; }
+
+// gives_check for a board move whose piece is `type` after the move, from the king's lines;
+// `from_dir` is king_direction of the origin. A move along one of the king's lines (rare)
+// takes the general test, which sees the origin emptied.
 template <int SIDE>
-bool checks_king(Position& p, const KingLines& c, const Move& m, int type) {
+bool checks_king(Position& p, const KingLines& c, const Move& m, int type, int from_dir) {
   const int k = c.king;
   if (step_attack[SIDE][type][m.to][k]) return true;
-  const int to_dir = line_relation[BLACK][k][m.to] != 0 ? direction_toward(k, m.to) : -1;
-  const int from_dir = line_relation[BLACK][k][m.from] != 0 ? direction_toward(k, m.from) : -1;
+  const int to_dir = king_direction(k, m.to);
   if (from_dir >= 0) {
     if (from_dir == to_dir) return gives_check(SIDE, p, m) != 0;
     if (c.discoverer[from_dir] == m.from) return true;
@@ -83,12 +85,12 @@ int board_checks(Position& p, bool in_check, Move* list) {
     const int count = piece_moves::piece<SIDE, false>(p, type, from, moves);
     // Unless the piece uncovers a slider, only a destination on one of the king's lines
     // or within a knight's jump of the king can give check.
-    const int from_dir = line_relation[BLACK][k][from] != 0 ? direction_toward(k, from) : -1;
+    const int from_dir = king_direction(k, from);
     const bool discovers = from_dir >= 0 && lines.discoverer[from_dir] == from;
     for (int i = 0; i < count; ++i) {
       const int to = moves[i].to;
-      if (!discovers && line_relation[BLACK][k][to] == 0 && (distance(to / 9, k / 9) > 2 || distance(to % 9, k % 9) > 1))
-        continue;
+      const bool near = distance(to / 9, k / 9) <= 2 && distance(to % 9, k % 9) <= 1;
+      if (!discovers && !near && line_relation[BLACK][k][to] == 0) continue;
       // The non-promoting form the general generators leave out goes first.
       Move forms[2] = {moves[i], moves[i]};
       int n_forms = 1;
@@ -97,7 +99,7 @@ int board_checks(Position& p, bool in_check, Move* list) {
         n_forms = 2;
       }
       for (int f = 0; f < n_forms; ++f)
-        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type) &&
+        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type, from_dir) &&
             leaves_king_safe(SIDE, p, forms[f], in_check))
           list[n++] = forms[f];
     }
