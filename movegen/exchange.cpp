@@ -1,6 +1,8 @@
 #include "movegen/exchange.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "movegen/attack_map.h"
@@ -308,4 +310,23 @@ int ExchangeSquares::value(int side, const Move& m, const AttackMap& enemy) {
   int v;
   if (unattacked_exchange(side, p_, m, enemy, lines_, &v)) return v;
   return value(side, m);
+}
+
+bool ExchangeSquares::quick_value(int side, const Move& m, const AttackMap& enemy, int* v) const {
+  return unattacked_exchange(side, p_, m, enemy, lines_, v);
+}
+
+void ExchangeSquares::prepare_ceiling() {
+  // Both sides' recaptures alternate, ours taking a piece of theirs that has just taken,
+  // so the most we can win is, for each of our recaptures, their dearest piece (promoted
+  // if it can) and our best promotion; the mover risks at least the cheapest piece.
+  int dearest = 0, best_gain = 0, cheapest = INT32_MAX;
+  for (int code = FU; code <= RY; ++code) {
+    if (code == OU) continue;
+    dearest = std::max(dearest, value_of(code) + gain_of(code));
+    best_gain = std::max(best_gain, gain_of(code));
+    cheapest = std::min(cheapest, value_of(code));
+  }
+  const int recaptures = MAX_RECAPTURES / 2 * (dearest + best_gain);
+  quiet_ceiling_ = best_gain + std::max(0, recaptures - cheapest);
 }

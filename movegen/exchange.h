@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "movegen/geometry.h"
 #include "movegen/square_set.h"
 #include "position/position.h"
 
@@ -54,6 +55,22 @@ class ExchangeSquares {
   int value(int side, const Move& m);
   // static_exchange(side, p, m, enemy).
   int value(int side, const Move& m, const AttackMap& enemy);
+  // value(side, m, enemy) where it needs no play-out (the opponent attacks m.to neither
+  // now nor through m.from): true with *v set; false when value(side, m) has to be played.
+  bool quick_value(int side, const Move& m, const AttackMap& enemy, int* v) const;
+  // A bound that value(side, m) never exceeds for any move m of `side` onto `to` that
+  // takes nothing, found without looking at the exchange: as if the mover were the
+  // cheapest piece and gained the best promotion, and every recapture of ours took the
+  // opponent's dearest piece with our best promotion.
+  int quiet_ceiling(int side, int to) {
+    const int king = p_.king_square[1 - side];
+    if (king >= 0 && neighbour_sets[to].has(king)) return KING_CAN_TAKE;
+    if (quiet_ceiling_ < 0) prepare_ceiling();
+    return quiet_ceiling_;
+  }
+  // What quiet_ceiling says when the opponent's king could join the exchange: no bound
+  // worth the name.
+  static constexpr int KING_CAN_TAKE = 1 << 30;
 
  private:
   const Position& p_;
@@ -63,4 +80,6 @@ class ExchangeSquares {
   ExchangeAttackers attackers_[81][2];
   SquareSet dropped_[2];      // by side: squares whose after_drop_ is filled
   int32_t after_drop_[2][81];  // the recaptures after a drop there (see play_recaptures)
+  void prepare_ceiling();
+  int quiet_ceiling_ = -1;  // -1 until known
 };

@@ -72,6 +72,13 @@ TEST(StaticExchangeTest, AgreesWithThePlainExchangeAlongRecordedGames) {
         ASSERT_EQ(static_exchange(g.side, p, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
         ASSERT_EQ(shared.value(g.side, list[i]), expected) << "ply " << g.ply << " move " << i;
         ASSERT_EQ(shared_with_map.value(g.side, list[i], enemy), expected) << "ply " << g.ply << " move " << i;
+        int quick;
+        if (shared.quick_value(g.side, list[i], enemy, &quick)) {
+          ASSERT_EQ(quick, expected) << "ply " << g.ply << " move " << i;
+        }
+        if (p.board[list[i].to] == EMPTY) {
+          ASSERT_LE(expected, shared.quiet_ceiling(g.side, list[i].to)) << "ply " << g.ply << " move " << i;
+        }
         ASSERT_TRUE(same_position(p, g.position)) << "ply " << g.ply << " move " << i;
       }
     }
@@ -108,6 +115,33 @@ TEST(StaticExchangeTest, BalancesOfCaptureSequences) {
     const Move m = usi_move(c.move, c.side, p);
     EXPECT_EQ(static_exchange(c.side, p, m), c.expected) << c.name;
     EXPECT_TRUE(same_position(p, c.position)) << c.name << ": position changed";
+  }
+}
+
+// Quiet moves whose recaptures win far more than the mover: the ceiling stays above
+// them, and where the opponent's king could take it gives no bound at all.
+TEST(StaticExchangeTest, QuietCeilingIsAboveTheRichestRecaptures) {
+  const struct {
+    const char* name;
+    Position position;
+    const char* move;
+  } cases[] = {
+      // The WHITE king takes the gold on 5b and the bishop on 8e takes the king.
+      {"the king joins the exchange", board_of({{"5a", -OU}, {"8e", KA}}, {{KI - 1, 1}}), "G*5b"},
+      // Each WHITE rook or dragon that takes on 5e is taken in turn by a BLACK piece.
+      {"rooks and dragons fall one after another",
+       board_of({{"5a", -HI}, {"5b", -RY}, {"5c", -HI}, {"1e", -RY}, {"9e", -HI},
+                 {"5i", HI}, {"5h", RY}, {"4f", KI}, {"6f", KI}, {"4d", GI}, {"6d", GI}},
+                {{FU - 1, 1}}),
+       "P*5e"},
+  };
+  for (const auto& c : cases) {
+    Position p = c.position;
+    const Move m = usi_move(c.move, BLACK, p);
+    const int value = static_exchange(BLACK, p, m);
+    EXPECT_GT(value, 3000) << c.name;
+    ExchangeSquares shared(p);
+    EXPECT_LE(value, shared.quiet_ceiling(BLACK, m.to)) << c.name;
   }
 }
 

@@ -13,7 +13,8 @@ constexpr int MAX_MOVES = 600;     // capacity of every per-ply move list
 //   3 promote   uint8  1 when a board move promotes
 //   4 tactical  uint8  search annotation; 5..7 unused
 //   8 order_score int32  search ordering score / book weight
-//  12 see_value int16  exchange value; 14..15 unused
+//  12 see_value int16  exchange value
+//  14 score_waits int16  search annotation, 0 outside a node's ordering
 struct Move {
   int8_t from = MOVE_NONE;
   int8_t to = 0;
@@ -23,7 +24,7 @@ struct Move {
   uint8_t unused1[3] = {0, 0, 0};
   int32_t order_score = 0;
   int16_t see_value = 0;
-  int16_t unused2 = 0;
+  int16_t score_waits = 0;  // 1 while order_score is only a bound (search ordering)
 };
 static_assert(sizeof(Move) == 16);
 static_assert(offsetof(Move, tactical) == 4);

@@ -22,6 +22,13 @@ inline int32_t history_bonus(int32_t h) {
 }
 
 Move sort_buffer[MAX_MOVES];  // scratch of the merge sort; sorting never recurses
+
+// (score, index) ranks the way select_two_best picks: higher score, then earlier move.
+struct Ranked {
+  int32_t score;
+  int index;
+  bool beats(int32_t s, int i) const { return score > s || (score == s && index < i); }
+};
 }  // namespace
 
 bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
@@ -33,10 +40,28 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   AttackMap enemy;
   build_attack_map(1 - side, pos, enemy);
   ExchangeSquares exchanges(pos);
+  // Only the two best moves are certain to be searched before the rest is sorted (most
+  // nodes end sooner), so a quiet move whose exchange would have to be played out waits:
+  // its value is found here only if its bound could place it among the two best, and
+  // otherwise by complete_scores when the rest is sorted. The order is the same. A
+  // waiting move has score_waits set, its bound in order_score and its history bonus in
+  // see_value.
+  int16_t deferred[MAX_MOVES];
+  int deferred_count = 0;
+  Ranked first{-INFINITE_SCORE, MAX_MOVES}, second{-INFINITE_SCORE, MAX_MOVES};
+  auto rank = [&](int32_t score, int i) {
+    if (!first.beats(score, i)) {
+      second = first;
+      first = {score, i};
+    } else if (!second.beats(score, i)) {
+      second = {score, i};
+    }
+  };
   for (int i = 0; i < n; ++i) {
     Move& m = list[i];
     // 1. A king capture ends the node.
     m.see_value = 0;
+    m.score_waits = 0;
     const int target = pos.board[m.to];
     if (target == OU || target == -OU) return false;
     // 2. Previous best at this ply, hash moves; the counter move overrides.
@@ -51,7 +76,14 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
     if (target == EMPTY && !killer) {
       // 4. Quiet path.
       m.tactical = 0;
-      score += history_bonus(history_index(side, pos, m));
+      const int32_t bonus = history_bonus(history_index(side, pos, m));
+      if (ply > 0 && score == 0 && bonus >= 0 && bonus <= INT16_MAX) {
+        m.see_value = static_cast<int16_t>(bonus);
+        m.score_waits = 1;
+        deferred[deferred_count++] = static_cast<int16_t>(i);
+        continue;
+      }
+      score += bonus;
       const int s = exchanges.value(side, m, enemy);
       m.see_value = static_cast<int16_t>(s);
       score += s;
@@ -69,8 +101,43 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
     }
     // 6.
     m.order_score = score;
+    rank(score, i);
+  }
+  // 7. The waiting moves that could still be among the two best are valued now; the
+  // others keep their bound as their score, which ranks them below the second best.
+  for (int k = 0; k < deferred_count; ++k) {
+    const int i = deferred[k];
+    Move& m = list[i];
+    const int32_t bonus = m.see_value;
+    int32_t bound = bonus + exchanges.quiet_ceiling(side, m.to);
+    int s = 0;
+    if (!second.beats(bound, i) && !exchanges.quick_value(side, m, enemy, &s)) s = exchanges.value(side, m);
+    if (!second.beats(bound, i)) {
+      m.see_value = static_cast<int16_t>(s);
+      m.score_waits = 0;
+      bound = bonus + s;
+      rank(bound, i);
+    }
+    m.order_score = bound;
   }
   return true;
+}
+
+void complete_scores(int side, Move* list, int n) {
+  int i = 0;
+  while (i < n && list[i].score_waits == 0) ++i;
+  if (i == n) return;
+  AttackMap enemy;
+  build_attack_map(1 - side, root_position, enemy);
+  ExchangeSquares exchanges(root_position);
+  for (; i < n; ++i) {
+    Move& m = list[i];
+    if (m.score_waits == 0) continue;
+    const int s = exchanges.value(side, m, enemy);
+    m.order_score = m.see_value + s;
+    m.see_value = static_cast<int16_t>(s);
+    m.score_waits = 0;
+  }
 }
 
 void record_cutoff(int side, int ply, const Move& m, int index, int in_check, int gives_check,

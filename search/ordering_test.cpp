@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "movegen/attacks.h"
 #include "movegen/exchange.h"
 #include "movegen/geometry.h"
 #include "movegen/moves.h"
@@ -14,6 +15,7 @@
 #include "tests/support/test_keys.h"
 #include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
+#include "tests/support/test_weights.h"
 
 namespace {
 Position empty_position() {
@@ -268,6 +270,7 @@ TEST_F(MoveScoring, QuietPathAndTheBaseScores) {
   set_history(king_step, 3, 8);  // bonus 3 x 3000 / 9 = 1000
   pv_table[PLY][0] = gold_drop_5b;
   ASSERT_TRUE(score(gold_drop_4b, gold_drop_6b, none_));
+  complete_scores(BLACK, move_lists[PLY], n_);  // the step waits behind three better moves
   const Move& step = find(king_step);
   EXPECT_EQ(step.tactical, 0);
   EXPECT_EQ(step.see_value, see(king_step));
@@ -300,6 +303,71 @@ TEST_F(MoveScoring, KingCaptureEndsTheScoring) {
   root_position = position_from_sfen("9/9/4k4/9/9/9/9/4R4/4K4 b - 1");
   n_ = generate_moves(BLACK, root_position, move_lists[PLY]);
   EXPECT_FALSE(score(none_, none_, none_));
+}
+
+// Along recorded games, with hash moves that often push every quiet move out of the
+// two best and without them: the two moves selected after scoring are the two best of
+// the complete scores, and every quiet move left waiting gets its exact score (history
+// bonus plus exchange value) from complete_scores.
+TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
+  use_default_test_keys();
+  init_geometry();
+  constexpr int PLY = 3;
+  uint32_t state = 777;
+  auto next = [&] { return state = state * 1103515245u + 12345u, state >> 16; };
+  int deferred_seen = 0, positions = 0;
+  for (const auto& game : perft_games())
+    for (const GamePosition& g : replay_game(game)) {
+      if (g.ply % 7 != 3) continue;
+      root_position = g.position;
+      if (find_attacker(g.side, root_position, root_position.king_square[g.side]) != -1) continue;
+      Move* list = move_lists[PLY];
+      const int n = generate_moves(g.side, root_position, list);
+      if (n < 3) continue;
+      ++positions;
+      std::memset(history_good, 0, sizeof history_good);
+      std::memset(history_tried, 0, sizeof history_tried);
+      clear_killers();
+      for (int i = 0; i < n; ++i) {
+        const int32_t h = history_index(g.side, root_position, list[i]);
+        history_tried[h] = static_cast<uint16_t>(next() % 50);
+        history_good[h] = static_cast<uint16_t>(next() % (history_tried[h] + 1));
+      }
+      update_killers(PLY, list[next() % n], 1);
+      pv_table[PLY][0].from = MOVE_NONE;
+      const Move none;
+      for (bool hashed : {false, true}) {
+        const Move hm1 = hashed ? list[next() % n] : none, hm2 = hashed ? list[next() % n] : none;
+        const std::vector<Move> generated(list, list + n);
+        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));
+        std::vector<Move> lazy(list, list + n);
+        std::copy(generated.begin(), generated.end(), list);  // what the node itself sees next
+        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));
+        select_two_best(list, n);
+        std::vector<Move> complete = lazy;
+        complete_scores(g.side, complete.data(), n);
+        for (int i = 0; i < n; ++i) {
+          const Move& m = complete[i];
+          if (lazy[i].order_score != m.order_score) ++deferred_seen;
+          if (m.tactical != 0 || root_position.board[m.to] != EMPTY) continue;
+          if (same_move(m, hm1) || same_move(m, hm2)) continue;
+          const int32_t h = history_index(g.side, root_position, m);
+          const int32_t exchange = static_exchange(g.side, root_position, m);
+          ASSERT_EQ(m.see_value, exchange) << "ply " << g.ply << " move " << i;
+          ASSERT_EQ(m.order_score, history_good[h] * 3000 / (history_tried[h] + 1) + exchange)
+              << "ply " << g.ply << " move " << i;
+        }
+        select_two_best(complete.data(), n);
+        for (int k = 0; k < 2; ++k) {
+          ASSERT_TRUE(same_move(list[k], complete[k])) << "ply " << g.ply << " slot " << k;
+          ASSERT_EQ(list[k].order_score, complete[k].order_score) << "ply " << g.ply << " slot " << k;
+          ASSERT_EQ(list[k].see_value, complete[k].see_value) << "ply " << g.ply << " slot " << k;
+        }
+        std::copy(generated.begin(), generated.end(), list);
+      }
+    }
+  EXPECT_GT(positions, 100);
+  EXPECT_GT(deferred_seen, 1000);  // the waiting path was taken
 }
 
 // Moves scored by `order_score`, identified by their list index kept in see_value.

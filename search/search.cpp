@@ -153,7 +153,10 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   // 15. Move loop.
   for (int i = 0; i < n; ++i) {
     // 15.1
-    if (i == 2) sort_moves(list + 2, n - 2);
+    if (i == 2) {
+      complete_scores(side, list + 2, n - 2);
+      sort_moves(list + 2, n - 2);
+    }
     const Move& m = list[i];
     // 15.2
     const int g = gives_check(side, pos, m);
