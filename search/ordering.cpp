@@ -1,6 +1,7 @@
 #include "search/ordering.h"
 
 #include <cstring>
+#include <utility>
 
 #include "movegen/attack_map.h"
 #include "movegen/exchange.h"
@@ -120,6 +121,13 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
     }
     m.order_score = bound;
   }
+  // 8. The two best first, as select_two_best would place them.
+  int best = first.index, next = second.index < n ? second.index : -1;
+  if (best != 0) {
+    std::swap(list[0], list[best]);
+    if (next == 0) next = best;
+  }
+  if (next > 1) std::swap(list[1], list[next]);
   return true;
 }
 

@@ -14,8 +14,9 @@
 // tactical, see_value and order_score of each move, in list order. hm1, hm2
 // are the hash moves and cm the counter move (from = MOVE_NONE when absent).
 // Returns false as soon as a move captures a king (the rest stay unscored).
-// Quiet moves that cannot be among the two best may be left with a bound for their
-// score until complete_scores.
+// Then moves the two best to slots 0 and 1 as select_two_best does. Quiet moves that
+// cannot be among the two best may be left with a bound for their score until
+// complete_scores.
 bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm);
 
 // Finishes the scores that score_moves left waiting in list[0..n-1] (the root position

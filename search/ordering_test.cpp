@@ -306,8 +306,8 @@ TEST_F(MoveScoring, KingCaptureEndsTheScoring) {
 }
 
 // Along recorded games, with hash moves that often push every quiet move out of the
-// two best and without them: the two moves selected after scoring are the two best of
-// the complete scores, and every quiet move left waiting gets its exact score (history
+// two best and without them: the two moves scoring puts first are the two best of the
+// complete scores, and every quiet move left waiting gets its exact score (history
 // bonus plus exchange value) from complete_scores.
 TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
   use_default_test_keys();
@@ -342,8 +342,7 @@ TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
         ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));
         std::vector<Move> lazy(list, list + n);
         std::copy(generated.begin(), generated.end(), list);  // what the node itself sees next
-        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));
-        select_two_best(list, n);
+        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));  // places the two best itself
         std::vector<Move> complete = lazy;
         complete_scores(g.side, complete.data(), n);
         for (int i = 0; i < n; ++i) {

@@ -140,7 +140,6 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   Move counter;
   if (ply > 0) counter = counter_moves[previous_index];
   if (!score_moves(side, ply, n, hm1, hm2, counter)) return KING_CAPTURE_SCORE;
-  select_two_best(list, n);
   // 14. Prepare the loop.
   bool first = true;
   int32_t best = alpha - 1;
