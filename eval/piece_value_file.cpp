@@ -71,6 +71,7 @@ bool parse_value(std::string_view word, int32_t* out) {
 void set_piece_values(int32_t v_fu, int32_t v_ky, int32_t v_ke, int32_t v_gi, int32_t v_ki,
                       int32_t v_ka, int32_t v_hi, int32_t v_to, int32_t v_ny, int32_t v_nk,
                       int32_t v_ng, int32_t v_um, int32_t v_ry) {
+  ++piece_values_generation;
   int32_t v[15] = {};
   v[FU] = v_fu, v[KY] = v_ky, v[KE] = v_ke, v[GI] = v_gi, v[KI] = v_ki, v[KA] = v_ka;
   v[HI] = v_hi, v[TO] = v_to, v[NY] = v_ny, v[NK] = v_nk, v[NG] = v_ng, v[UM] = v_um;

@@ -87,7 +87,9 @@ class PieceValueFileTest : public ::testing::Test {
 
 TEST_F(PieceValueFileTest, BuiltInValuesReproduceBuiltInTables) {
   const ByPieceCode<int32_t> pv = piece_value, ev = exchange_value, pg = promotion_gain;
+  const uint32_t generation = piece_values_generation;
   set_piece_values(87, 232, 257, 369, 444, 569, 642, 534, 488, 519, 485, 827, 945);
+  EXPECT_NE(piece_values_generation, generation);  // what is derived from the tables is redone
   for (int c = -14; c <= 14; ++c) {
     EXPECT_EQ(piece_value[c], pv[c]) << c;
     EXPECT_EQ(exchange_value[c], ev[c]) << c;

@@ -317,6 +317,13 @@ bool ExchangeSquares::quick_value(int side, const Move& m, const AttackMap& enem
 }
 
 void ExchangeSquares::prepare_ceiling() {
+  // Depends on the material tables alone: kept per thread until they change.
+  thread_local uint32_t generation = UINT32_MAX;  // the counter starts at 0
+  thread_local int ceiling = 0;
+  if (generation == piece_values_generation) {
+    quiet_ceiling_ = ceiling;
+    return;
+  }
   // Both sides' recaptures alternate, ours taking a piece of theirs that has just taken,
   // so the most we can win is, for each of our recaptures, their dearest piece (promoted
   // if it can) and our best promotion; the mover risks at least the cheapest piece.
@@ -328,5 +335,6 @@ void ExchangeSquares::prepare_ceiling() {
     cheapest = std::min(cheapest, value_of(code));
   }
   const int recaptures = MAX_RECAPTURES / 2 * (dearest + best_gain);
-  quiet_ceiling_ = best_gain + std::max(0, recaptures - cheapest);
+  ceiling = quiet_ceiling_ = best_gain + std::max(0, recaptures - cheapest);
+  generation = piece_values_generation;
 }

@@ -143,6 +143,18 @@ TEST(StaticExchangeTest, QuietCeilingIsAboveTheRichestRecaptures) {
     ExchangeSquares shared(p);
     EXPECT_LE(value, shared.quiet_ceiling(BLACK, m.to)) << c.name;
   }
+  // The ceiling follows the material tables when they change.
+  const Position p = cases[1].position;
+  const int before = ExchangeSquares(p).quiet_ceiling(BLACK, 40);
+  for (int code = -RY; code <= RY; ++code) {
+    exchange_value[code] *= 2;
+    promotion_gain[code] *= 2;
+  }
+  ++piece_values_generation;  // as every setter of the tables does
+  const int doubled = ExchangeSquares(p).quiet_ceiling(BLACK, 40);
+  reset_piece_values();
+  EXPECT_EQ(doubled, 2 * before);
+  EXPECT_EQ(ExchangeSquares(p).quiet_ceiling(BLACK, 40), before);
 }
 
 TEST(StaticExchangeTest, StopsAfterTenRecaptures) {

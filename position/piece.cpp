@@ -37,7 +37,10 @@ ByPieceCode<int32_t> piece_value = signed_table(BUILTIN_PIECE_VALUE);
 ByPieceCode<int32_t> exchange_value = signed_table(BUILTIN_EXCHANGE_VALUE);
 ByPieceCode<int32_t> promotion_gain = signed_table(BUILTIN_PROMOTION_GAIN);
 
+uint32_t piece_values_generation = 0;
+
 void reset_piece_values() {
+  ++piece_values_generation;
   piece_value = signed_table(BUILTIN_PIECE_VALUE);
   exchange_value = signed_table(BUILTIN_EXCHANGE_VALUE);
   promotion_gain = signed_table(BUILTIN_PROMOTION_GAIN);

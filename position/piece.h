@@ -31,6 +31,9 @@ extern ByPieceCode<int32_t> promotion_gain;
 
 // Restores the built-in values of the three material tables.
 void reset_piece_values();
+// Changes whenever the material tables are set, so that what is derived from them can
+// be kept until then.
+extern uint32_t piece_values_generation;
 
 // Square arithmetic: square = (rank - 1) * 9 + (9 - file).
 constexpr int square_file(int sq) { return 9 - sq % 9; }

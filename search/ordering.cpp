@@ -23,6 +23,7 @@ inline int32_t history_bonus(int32_t h) {
 }
 
 Move sort_buffer[MAX_MOVES];  // scratch of the merge sort; sorting never recurses
+AttackMap enemy_maps[MAX_PLY];  // by ply: the opponent's attacks where score_moves ran
 
 // (score, index) ranks the way select_two_best picks: higher score, then earlier move.
 struct Ranked {
@@ -38,7 +39,7 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   const Move& killer1 = killer_moves[0][ply];
   const Move& killer2 = killer_moves[1][ply];
   Move* list = move_lists[ply];
-  AttackMap enemy;
+  AttackMap& enemy = enemy_maps[ply];
   build_attack_map(1 - side, pos, enemy);
   ExchangeSquares exchanges(pos);
   // Only the two best moves are certain to be searched before the rest is sorted (most
@@ -131,12 +132,11 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   return true;
 }
 
-void complete_scores(int side, Move* list, int n) {
+void complete_scores(int side, int ply, Move* list, int n) {
   int i = 0;
   while (i < n && list[i].score_waits == 0) ++i;
   if (i == n) return;
-  AttackMap enemy;
-  build_attack_map(1 - side, root_position, enemy);
+  const AttackMap& enemy = enemy_maps[ply];
   ExchangeSquares exchanges(root_position);
   for (; i < n; ++i) {
     Move& m = list[i];

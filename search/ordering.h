@@ -19,10 +19,11 @@
 // complete_scores.
 bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm);
 
-// Finishes the scores that score_moves left waiting in list[0..n-1] (the root position
-// must be the one they were scored in). Needed before anything past the two best moves
+// Finishes the scores that score_moves left waiting in list[0..n-1], part of the list
+// it scored at `ply` (the root position must be the one they were scored in, and no
+// other list scored at that ply since). Needed before anything past the two best moves
 // is sorted or read.
-void complete_scores(int side, Move* list, int n);
+void complete_scores(int side, int ply, Move* list, int n);
 
 // Learns from a beta cutoff by m, slot `index` of move_lists[ply], scoring
 // `score` in a node of `depth` (in_check: the node's side is in check;

@@ -270,7 +270,7 @@ TEST_F(MoveScoring, QuietPathAndTheBaseScores) {
   set_history(king_step, 3, 8);  // bonus 3 x 3000 / 9 = 1000
   pv_table[PLY][0] = gold_drop_5b;
   ASSERT_TRUE(score(gold_drop_4b, gold_drop_6b, none_));
-  complete_scores(BLACK, move_lists[PLY], n_);  // the step waits behind three better moves
+  complete_scores(BLACK, PLY, move_lists[PLY], n_);  // the step waits behind three better moves
   const Move& step = find(king_step);
   EXPECT_EQ(step.tactical, 0);
   EXPECT_EQ(step.see_value, see(king_step));
@@ -344,7 +344,7 @@ TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
         std::copy(generated.begin(), generated.end(), list);  // what the node itself sees next
         ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));  // places the two best itself
         std::vector<Move> complete = lazy;
-        complete_scores(g.side, complete.data(), n);
+        complete_scores(g.side, PLY, complete.data(), n);
         for (int i = 0; i < n; ++i) {
           const Move& m = complete[i];
           if (lazy[i].order_score != m.order_score) ++deferred_seen;

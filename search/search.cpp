@@ -153,7 +153,7 @@ int32_t search(int side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply
   for (int i = 0; i < n; ++i) {
     // 15.1
     if (i == 2) {
-      complete_scores(side, list + 2, n - 2);
+      complete_scores(side, ply, list + 2, n - 2);
       sort_moves(list + 2, n - 2);
     }
     const Move& m = list[i];
