@@ -33,7 +33,9 @@ struct Ranked {
 };
 }  // namespace
 
-bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
+namespace {
+template <bool ROOT>
+bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
   Position& pos = root_position;
   const Move& pv_move = pv_table[ply][0];
   const Move& killer1 = killer_moves[0][ply];
@@ -73,13 +75,13 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
                                           : 0;
     if (same_move(m, cm)) score = COUNTER_MOVE_SCORE;
     // 3. Root moves that were often best.
-    if (ply == 0) score += root_candidate_bonus(m);
+    if (ROOT) score += root_candidate_bonus(m);
     const bool killer = same_move(m, killer1) || same_move(m, killer2);
     if (target == EMPTY && !killer) {
       // 4. Quiet path.
       m.tactical = 0;
       const int32_t bonus = history_bonus(history_index(side, pos, m));
-      if (ply > 0 && score == 0 && bonus >= 0 && bonus <= INT16_MAX) {
+      if (!ROOT && score == 0 && bonus >= 0 && bonus <= INT16_MAX) {
         m.see_value = static_cast<int16_t>(bonus);
         m.score_waits = 1;
         deferred[deferred_count++] = static_cast<int16_t>(i);
@@ -130,6 +132,12 @@ bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, con
   }
   if (next > 1) std::swap(list[1], list[next]);
   return true;
+}
+}  // namespace
+
+bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
+  return ply == 0 ? score_moves_at<true>(side, ply, n, hm1, hm2, cm)
+                  : score_moves_at<false>(side, ply, n, hm1, hm2, cm);
 }
 
 void complete_scores(int side, int ply, Move* list, int n) {
