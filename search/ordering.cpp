@@ -125,6 +125,7 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
     m.order_score = bound;
   }
   // 8. The two best first, as select_two_best would place them.
+  if (n == 0) return true;
   int best = first.index, next = second.index < n ? second.index : -1;
   if (best != 0) {
     std::swap(list[0], list[best]);

@@ -298,6 +298,14 @@ TEST_F(MoveScoring, RootMovesGetTheirHitBonus) {
   clear_root_candidates();
 }
 
+TEST_F(MoveScoring, AnEmptyListStaysUntouched) {
+  const Move first = move_lists[PLY][0], past = move_lists[PLY + 1][0];
+  n_ = 0;
+  EXPECT_TRUE(score(none_, none_, none_));
+  EXPECT_TRUE(same_move(move_lists[PLY][0], first));
+  EXPECT_TRUE(same_move(move_lists[PLY + 1][0], past));
+}
+
 TEST_F(MoveScoring, KingCaptureEndsTheScoring) {
   // BLACK's rook on 5h sees the WHITE king on 5c.
   root_position = position_from_sfen("9/9/4k4/9/9/9/9/4R4/4K4 b - 1");
