@@ -55,13 +55,13 @@ KingLines king_lines(const Position& p) {
 inline int king_direction(int k, int sq) { return line_relation[BLACK][k][sq] != 0 ? direction_toward(k, sq) : -1; }
 
 // gives_check for a board move whose piece is `type` after the move, from the king's lines;
-// `from_dir` is king_direction of the origin. A move along one of the king's lines (rare)
-// takes the general test, which sees the origin emptied.
+// `from_dir` and `to_dir` are king_direction of the origin and the destination. A move
+// along one of the king's lines (rare) takes the general test, which sees the origin
+// emptied.
 template <int SIDE>
-bool checks_king(Position& p, const KingLines& c, const Move& m, int type, int from_dir) {
+bool checks_king(Position& p, const KingLines& c, const Move& m, int type, int from_dir, int to_dir) {
   const int k = c.king;
   if (step_attack[SIDE][type][m.to][k]) return true;
-  const int to_dir = king_direction(k, m.to);
   if (from_dir >= 0) {
     if (from_dir == to_dir) return gives_check(SIDE, p, m) != 0;
     if (c.discoverer[from_dir] == m.from) return true;
@@ -90,7 +90,8 @@ int board_checks(Position& p, bool in_check, Move* list) {
     for (int i = 0; i < count; ++i) {
       const int to = moves[i].to;
       const bool near = distance(to / 9, k / 9) <= 2 && distance(to % 9, k % 9) <= 1;
-      if (!discovers && !near && line_relation[BLACK][k][to] == 0) continue;
+      const int to_dir = king_direction(k, to);
+      if (!discovers && !near && to_dir < 0) continue;
       // The non-promoting form the general generators leave out goes first.
       Move forms[2] = {moves[i], moves[i]};
       int n_forms = 1;
@@ -99,7 +100,7 @@ int board_checks(Position& p, bool in_check, Move* list) {
         n_forms = 2;
       }
       for (int f = 0; f < n_forms; ++f)
-        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type, from_dir) &&
+        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type, from_dir, to_dir) &&
             leaves_king_safe(SIDE, p, forms[f], in_check))
           list[n++] = forms[f];
     }

@@ -31,6 +31,15 @@ struct Ranked {
   int index;
   bool beats(int32_t s, int i) const { return score > s || (score == s && index < i); }
 };
+
+// Moves list[best] to slot 0 and list[second] to slot 1 (second -1: none).
+void place_two_best(Move* list, int best, int second) {
+  if (best != 0) {
+    std::swap(list[0], list[best]);
+    if (second == 0) second = best;  // the swap carried it to the best move's old slot
+  }
+  if (second > 1) std::swap(list[1], list[second]);
+}
 }  // namespace
 
 namespace {
@@ -113,25 +122,20 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
     const int i = deferred[k];
     Move& m = list[i];
     const int32_t bonus = m.see_value;
-    int32_t bound = bonus + exchanges.quiet_ceiling(side, m.to);
-    int s = 0;
-    if (!second.beats(bound, i) && !exchanges.quick_value(side, m, enemy, &s)) s = exchanges.value(side, m);
-    if (!second.beats(bound, i)) {
-      m.see_value = static_cast<int16_t>(s);
-      m.score_waits = 0;
-      bound = bonus + s;
-      rank(bound, i);
+    const int32_t bound = bonus + exchanges.quiet_ceiling(side, m.to);
+    if (second.beats(bound, i)) {
+      m.order_score = bound;
+      continue;
     }
-    m.order_score = bound;
+    int s;
+    if (!exchanges.quick_value(side, m, enemy, &s)) s = exchanges.value(side, m);
+    m.see_value = static_cast<int16_t>(s);
+    m.score_waits = 0;
+    m.order_score = bonus + s;
+    rank(m.order_score, i);
   }
   // 8. The two best first, as select_two_best would place them.
-  if (n == 0) return true;
-  int best = first.index, next = second.index < n ? second.index : -1;
-  if (best != 0) {
-    std::swap(list[0], list[best]);
-    if (next == 0) next = best;
-  }
-  if (next > 1) std::swap(list[1], list[next]);
+  if (n > 0) place_two_best(list, first.index, second.index < n ? second.index : -1);
   return true;
 }
 }  // namespace
@@ -181,17 +185,7 @@ void select_two_best(Move* list, int n) {
       second = i;
     }
   }
-  if (best != 0) {
-    const Move t = list[0];
-    list[0] = list[best];
-    list[best] = t;
-    if (second == 0) second = best;  // the swap carried it to the best move's old slot
-  }
-  if (second > 1) {
-    const Move t = list[1];
-    list[1] = list[second];
-    list[second] = t;
-  }
+  place_two_best(list, best, second);
 }
 
 void sort_moves(Move* list, int n) {
