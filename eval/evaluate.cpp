@@ -5,7 +5,6 @@
 #include "eval/feature_walk.h"
 #include "eval/pair_sums.h"
 #include "eval/weights.h"
-#include "position/keys.h"
 #include "search/control.h"
 
 namespace {
@@ -101,38 +100,3 @@ int32_t evaluate_full(const Position& p, uint16_t* features_b, uint16_t* feature
   return two_king + pairs;
 }
 
-uint64_t king_area_key(int side, const Position& p) {
-  uint64_t key = 0;
-  const KingAreaCells& box = king_area_cells[side][p.king_square[side]];
-  if (side == BLACK) {
-    for (int i = 0; i < box.count; ++i) {
-      const int c = box.cells[i];
-      key ^= zobrist_keys[p.board[c] + 14][c];
-    }
-  } else {
-    for (int i = 0; i < box.count; ++i) {
-      const int c = box.cells[i];
-      key ^= zobrist_keys[-p.board[c] + 14][80 - c];
-    }
-  }
-  return key;
-}
-
-int32_t king_area_slot(int side, const Position& p, uint64_t key) {
-  const int king = side == BLACK ? p.king_square[BLACK] : 80 - p.king_square[WHITE];
-  return king * KING_AREA_BUCKET_STRIDE + static_cast<int32_t>(key & KING_AREA_BUCKET_MASK);
-}
-
-int32_t king_area_value(const Position& p) {
-  if (king_area_in_use == 0) return 0;
-  int32_t v = 0;
-  // 1. BLACK's box.
-  const uint64_t black_key = king_area_key(BLACK, p);
-  const KingAreaEntry& black_entry = king_area_table[king_area_slot(BLACK, p, black_key)];
-  if (black_entry.key == black_key) v = black_entry.value;
-  // 2. WHITE's box, hashed as BLACK's box of the rotated, colour-swapped position.
-  const uint64_t white_key = king_area_key(WHITE, p);
-  const KingAreaEntry& white_entry = king_area_table[king_area_slot(WHITE, p, white_key)];
-  if (white_entry.key == white_key) v -= white_entry.value;
-  return v;
-}

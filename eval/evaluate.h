@@ -1,5 +1,5 @@
-// The static evaluation: positional score with its feature lists, and the
-// king-area term. Values are from BLACK's point of view in 1/32 material points.
+// The static evaluation: positional score with its feature lists (the king-area
+// term is in eval/king_area.h). Values are from BLACK's point of view in 1/32 material points.
 #pragma once
 #include <cstdint>
 
@@ -32,12 +32,3 @@ int32_t two_king_term(const Position& p, uint16_t* features_b, uint16_t* feature
 
 // The pair term of one king's view over its list (any order).
 int32_t view_pair_sum(int king_square_in_view, const uint16_t* list, int n);
-
-// The hash of the box around `side`'s king: for WHITE, the box of the rotated,
-// colour-swapped position, so one table serves both kings.
-uint64_t king_area_key(int side, const Position& p);
-// The pattern-table slot that king_area_key(side, p) == key is looked up in.
-int32_t king_area_slot(int side, const Position& p, uint64_t key);
-
-// The king-area term: BLACK's matching slot value minus WHITE's. Pre: weights loaded.
-int32_t king_area_value(const Position& p);

@@ -1,4 +1,5 @@
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/feature_walk.h"
+#include "eval/king_area.h"
 #include "eval/pair_sums.h"
 #include "eval/weights.h"
 #include "search/control.h"
@@ -61,9 +62,15 @@ int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2,
   return delta;
 }
 
-int32_t evaluation_total(int side, const Position& p, int32_t positional) {
-  const int32_t v = king_area_value(p) + 32 * p.material + positional;
+namespace {
+int32_t signed_total(int side, const Position& p, int32_t positional, int32_t king_area) {
+  const int32_t v = king_area + 32 * p.material + positional;
   return side == BLACK ? v : -v;
+}
+}  // namespace
+
+int32_t evaluation_total(int side, const Position& p, int32_t positional) {
+  return signed_total(side, p, positional, king_area_value(p));
 }
 
 void clear_eval_cache() {
@@ -74,6 +81,7 @@ void clear_eval_cache() {
     }
   for (auto& table : eval_cache_views)
     for (PairViews& v : table) v = PairViews{};
+  clear_king_area_memo();
 }
 
 namespace {
@@ -308,5 +316,5 @@ int32_t evaluate_incremental(int side, const Position& p, const Position& previo
     stored_views = *after;
   }
   // 4. Material and the king-area term are added on every call.
-  return evaluation_total(side, p, *out_score);
+  return signed_total(side, p, *out_score, king_area_value_after(p, previous, m));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 #include "eval/feature_lists.h"
 #include "eval/random_weights.h"
 #include "eval/weights.h"

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 #include "eval/move_value.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"

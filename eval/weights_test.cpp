@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 #include "eval/piece_value_file.h"
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"

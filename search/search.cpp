@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 #include "eval/move_value.h"
 #include "eval/weights.h"
 #include "movegen/check.h"

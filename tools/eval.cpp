@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/king_area.h"
 #include "eval/feature_lists.h"
 #include "eval/incremental.h"
 #include "eval/weights.h"

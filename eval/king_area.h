@@ -1,0 +1,24 @@
+// The king-area term: a pattern table looked up by the hash of the box of squares
+// around each king. Values are from BLACK's point of view in 1/32 material points.
+#pragma once
+#include <cstdint>
+
+#include "position/move.h"
+#include "position/position.h"
+
+// The hash of the box around `side`'s king: for WHITE, the box of the rotated,
+// colour-swapped position, so one table serves both kings.
+uint64_t king_area_key(int side, const Position& p);
+// The pattern-table slot that king_area_key(side, p) == key is looked up in.
+int32_t king_area_slot(int side, const Position& p, uint64_t key);
+
+// The king-area term: BLACK's matching slot value minus WHITE's. Pre: weights loaded.
+int32_t king_area_value(const Position& p);
+
+// king_area_value(p) for p reached from `previous` by `m` (a null move too). The box
+// hashes of recent boards are remembered, so that a step hashes again only the squares
+// it changes, and a box afresh only when its king moved.
+int32_t king_area_value_after(const Position& p, const Position& previous, const Move& m);
+
+// Forgets the remembered box hashes (with the evaluation cache).
+void clear_king_area_memo();
