@@ -1,5 +1,6 @@
 #include "eval/incremental.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -9,6 +10,10 @@
 #include "eval/pair_sums.h"
 #include "eval/weights.h"
 #include "search/control.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
 PairViews eval_cache_views[2][EVAL_CACHE_SLOTS];
@@ -30,7 +35,17 @@ inline int32_t row_sum(const int16_t* triangle, int f, const uint16_t* list, int
 
 // Position of a board entry with feature f, searched from the first board entry; -1 if absent.
 int find_board_entry(const uint16_t* list, int n, int f) {
-  for (int i = HAND_FEATURES; i < n; ++i)
+  int i = HAND_FEATURES;
+#if defined(__SSE2__)
+  // Eight entries a compare; the last few one by one, so nothing past n is read.
+  const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(f));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + i));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(entries, wanted));
+    if (hits != 0) return i + std::countr_zero(static_cast<unsigned>(hits)) / 2;
+  }
+#endif
+  for (; i < n; ++i)
     if (list[i] == f) return i;
   return -1;
 }
@@ -135,7 +150,7 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
     const int moved = m.promote ? promote_piece[piece] : piece;
     const int captured = previous.board[to];
     two_king = board_weight(moved, to) - board_weight(piece, from);
-    const int old_b = black_view_feature(piece, from), old_w = white_view_feature(piece, from);
+    const int old_b = black_view_feature(piece, from);
     const int new_b = black_view_feature(moved, to), new_w = white_view_feature(moved, to);
     if (captured == EMPTY) {
       // 5. Quiet move: one entry changes in each list.
@@ -149,16 +164,13 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
       const int h = previous.hands[mover * 7 + u - 1];
       two_king +=
           hand_weight(mover, u, h + 1) - hand_weight(mover, u, h) - board_weight(captured, to);
-      const int moving_b = find_board_entry(out_b, n, old_b);
-      const int captured_b = find_board_entry(out_b, n, black_view_feature(captured, to));
-      const int moving_w = find_board_entry(out_w, n, old_w);
-      const int captured_w = find_board_entry(out_w, n, white_view_feature(captured, to));
-      if (moving_b < 0 || captured_b < 0 || moving_w < 0 || captured_w < 0) return false;
+      // The board entries of both lists run in step (one per piece), as in the quiet case.
+      const int moving = find_board_entry(out_b, n, old_b);
+      const int taken = find_board_entry(out_b, n, black_view_feature(captured, to));
+      if (moving < 0 || taken < 0) return false;
       const int hb = mover_hand_b(u), hw = mover_hand_w(u);
-      black_delta +=
-          pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving_b, new_b, captured_b);
-      white_delta +=
-          pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving_w, new_w, captured_w);
+      black_delta += pair_delta_capture(bk, out_b, n, hb, out_b[hb] + 1, moving, new_b, taken);
+      white_delta += pair_delta_capture(80 - wk, out_w, n, hw, out_w[hw] + 1, moving, new_w, taken);
       n = n - 1;
     }
   }
