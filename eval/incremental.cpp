@@ -51,29 +51,46 @@ int find_board_entry(const uint16_t* list, int n, int f) {
 }
 }  // namespace
 
-int32_t pair_delta_add(int k, uint16_t* list, int n, int f) {
-  list[n] = static_cast<uint16_t>(f);
-  return row_sum(pair_triangle(k), f, list, n + 1);
-}
-
 int32_t pair_delta_replace(int k, uint16_t* list, int n, int i, int f) {
   const int16_t* w = pair_triangle(k);
-  const int32_t removed = row_sum(w, list[i], list, n);
+  const int old = list[i];
+  // The rows of f and of the old entry over the list before; then f's pair with the old
+  // entry becomes its pair with itself.
+  const int plus[1] = {f}, minus[1] = {old};
+  const int32_t delta = triangle_rows_change(w, plus, 1, minus, 1, list, n) -
+                        w[pair_index(f, old)] + w[pair_index(f, f)];
   list[i] = static_cast<uint16_t>(f);
-  return row_sum(w, f, list, n) - removed;
+  return delta;
+}
+
+int32_t pair_delta_drop(int k, uint16_t* list, int n, int i, int h, int f) {
+  const int16_t* w = pair_triangle(k);
+  const int old = list[i];
+  // Rows over the list before, then the pairs among the entries that change.
+  const int plus[2] = {h, f}, minus[1] = {old};
+  const int32_t delta = triangle_rows_change(w, plus, 2, minus, 1, list, n) -
+                        w[pair_index(h, old)] + w[pair_index(h, h)] - w[pair_index(f, old)] +
+                        w[pair_index(f, h)] + w[pair_index(f, f)];
+  list[i] = static_cast<uint16_t>(h);
+  list[n] = static_cast<uint16_t>(f);
+  return delta;
 }
 
 int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2, int f2, int r) {
   const int16_t* w = pair_triangle(k);
   const int o1 = list[i1], o2 = list[i2], o3 = list[r];
-  // Pairs with any of the three old entries; those among them were taken twice.
-  int32_t delta = -row_sum(w, o1, list, n) - row_sum(w, o2, list, n) - row_sum(w, o3, list, n);
-  delta += w[pair_index(o1, o2)] + w[pair_index(o1, o3)] + w[pair_index(o2, o3)];
+  auto pair = [w](int a, int b) -> int32_t { return w[pair_index(a, b)]; };
+  // Rows over the list before: the old entries' pairs among themselves were taken off
+  // twice, and the new entries' rows counted their pairs with the old entries instead of
+  // with each other.
+  const int plus[2] = {f1, f2}, minus[3] = {o1, o2, o3};
+  int32_t delta = triangle_rows_change(w, plus, 2, minus, 3, list, n);
+  delta += pair(o1, o2) + pair(o1, o3) + pair(o2, o3);
+  delta += -pair(f1, o1) - pair(f1, o2) - pair(f1, o3) + pair(f1, f1);
+  delta += -pair(f2, o1) - pair(f2, o2) - pair(f2, o3) + pair(f2, f2) + pair(f1, f2);
   list[i1] = static_cast<uint16_t>(f1);
   list[i2] = static_cast<uint16_t>(f2);
   std::memmove(list + r, list + r + 1, (n - 1 - r) * sizeof(uint16_t));
-  // Pairs with the two new entries; the pair between them is taken twice.
-  delta += row_sum(w, f1, list, n - 1) + row_sum(w, f2, list, n - 1) - w[pair_index(f1, f2)];
   return delta;
 }
 
@@ -139,10 +156,9 @@ bool move_delta(const Position& p, const Position& previous, int side, const Mov
     if (q <= 0) return false;
     two_king = hand_weight(mover, t, q - 1) - hand_weight(mover, t, q) + board_weight(sign * t, to);
     const int ib = mover_hand_b(t), iw = mover_hand_w(t);
-    black_delta += pair_delta_replace(bk, out_b, n, ib, out_b[ib] - 1);
-    white_delta += pair_delta_replace(80 - wk, out_w, n, iw, out_w[iw] - 1);
-    black_delta += pair_delta_add(bk, out_b, n, black_view_feature(sign * t, to));
-    white_delta += pair_delta_add(80 - wk, out_w, n, white_view_feature(sign * t, to));
+    black_delta += pair_delta_drop(bk, out_b, n, ib, out_b[ib] - 1, black_view_feature(sign * t, to));
+    white_delta +=
+        pair_delta_drop(80 - wk, out_w, n, iw, out_w[iw] - 1, white_view_feature(sign * t, to));
     n = n + 1;
   } else {
     const int from = m.from;

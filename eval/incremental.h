@@ -72,10 +72,10 @@ bool evaluation_delta(const Position& p, const Position& previous, int side, con
                       int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count);
 
 // Pair-sum changes on king square k's pair triangle for a list L of n entries.
-// Appends f at L[n] and returns its pairs with L[0..n], itself included.
-int32_t pair_delta_add(int k, uint16_t* list, int n, int f);
 // Replaces L[i] by f and returns the change of the pair sum.
 int32_t pair_delta_replace(int k, uint16_t* list, int n, int i, int f);
+// Replaces L[i] by h, appends f at L[n] and returns the change of the pair sum.
+int32_t pair_delta_drop(int k, uint16_t* list, int n, int i, int h, int f);
 // Sets L[i1] = f1, L[i2] = f2, removes entry r (later entries move down) and
 // returns the change of the pair sum; i1, i2 and r are distinct.
 int32_t pair_delta_capture(int k, uint16_t* list, int n, int i1, int f1, int i2, int f2, int r);

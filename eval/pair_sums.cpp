@@ -61,11 +61,68 @@ __attribute__((target("avx2"))) int32_t pair_sum_avx2(const int16_t* triangle,
   return horizontal_sum(sum);
 }
 
-// The weights of f with eight features b: element row(f) + b when b <= f, else row(b) + f.
-__attribute__((target("avx2"))) inline __m256i row_indices(__m256i b, __m256i f, __m256i f_row) {
-  const __m256i b_row = _mm256_srli_epi32(_mm256_mullo_epi32(b, _mm256_add_epi32(b, _mm256_set1_epi32(1))), 1);
+// The row starts of eight features b.
+__attribute__((target("avx2"))) inline __m256i row_starts_of(__m256i b) {
+  return _mm256_srli_epi32(_mm256_mullo_epi32(b, _mm256_add_epi32(b, _mm256_set1_epi32(1))), 1);
+}
+
+// The weights of f with eight features b (rows b_row): element row(f) + b when b <= f, else
+// row(b) + f.
+__attribute__((target("avx2"))) inline __m256i row_indices(__m256i b, __m256i b_row, __m256i f,
+                                                           __m256i f_row) {
   return _mm256_blendv_epi8(_mm256_add_epi32(f_row, b), _mm256_add_epi32(b_row, f),
                             _mm256_cmpgt_epi32(b, f));
+}
+__attribute__((target("avx2"))) inline __m256i row_indices(__m256i b, __m256i f, __m256i f_row) {
+  return row_indices(b, row_starts_of(b), f, f_row);
+}
+
+// The rows of PLUS features less those of MINUS features over the list, which is read once.
+template <int PLUS, int MINUS>
+__attribute__((target("avx2"))) int32_t rows_change_avx2(const int16_t* triangle, const int* plus,
+                                                         const int* minus, const uint16_t* list,
+                                                         int n) {
+  const int* base = reinterpret_cast<const int*>(triangle);
+  const __m256i low_half = _mm256_set1_epi32(1);
+  __m256i f[PLUS + MINUS], f_row[PLUS + MINUS];
+  for (int r = 0; r < PLUS + MINUS; ++r) {
+    const int feature = r < PLUS ? plus[r] : minus[r - PLUS];
+    f[r] = _mm256_set1_epi32(feature);
+    f_row[r] = _mm256_set1_epi32(row_starts.at[feature]);
+  }
+  __m256i gained = _mm256_setzero_si256(), lost = _mm256_setzero_si256();
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i b =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j)));
+    const __m256i b_row = row_starts_of(b);
+    for (int r = 0; r < PLUS + MINUS; ++r) {
+      const __m256i w = _mm256_madd_epi16(
+          _mm256_i32gather_epi32(base, row_indices(b, b_row, f[r], f_row[r]), 2), low_half);
+      if (r < PLUS)
+        gained = _mm256_add_epi32(gained, w);
+      else
+        lost = _mm256_add_epi32(lost, w);
+    }
+  }
+  if (j < n) {
+    uint16_t rest[8] = {};
+    std::memcpy(rest, list + j, static_cast<size_t>(n - j) * sizeof(uint16_t));
+    const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rest)));
+    const __m256i b_row = row_starts_of(b);
+    const __m256i lanes = first_lanes(n - j);
+    for (int r = 0; r < PLUS + MINUS; ++r) {
+      const __m256i w = _mm256_madd_epi16(
+          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                      row_indices(b, b_row, f[r], f_row[r]), lanes, 2),
+          low_half);
+      if (r < PLUS)
+        gained = _mm256_add_epi32(gained, w);
+      else
+        lost = _mm256_add_epi32(lost, w);
+    }
+  }
+  return horizontal_sum(_mm256_sub_epi32(gained, lost));
 }
 
 __attribute__((target("avx2"))) int32_t row_sum_avx2(const int16_t* triangle, int f,
@@ -134,6 +191,33 @@ int32_t triangle_row_sum_portable(const int16_t* triangle, int f, const uint16_t
     s0 += triangle[b <= f ? row + b : row_starts.at[b] + f];
   }
   return s0 + s1;
+}
+
+int32_t triangle_rows_change_portable(const int16_t* triangle, const int* plus, int plus_count,
+                                      const int* minus, int minus_count, const uint16_t* list,
+                                      int n) {
+  int32_t sum = 0;
+  for (int r = 0; r < plus_count; ++r) sum += triangle_row_sum_portable(triangle, plus[r], list, n);
+  for (int r = 0; r < minus_count; ++r) sum -= triangle_row_sum_portable(triangle, minus[r], list, n);
+  return sum;
+}
+
+int32_t triangle_rows_change(const int16_t* triangle, const int* plus, int plus_count,
+                             const int* minus, int minus_count, const uint16_t* list, int n) {
+#if MURAVO_AVX2_SUMS
+  if (use_avx2) {
+    // The steps of the incremental evaluation: a piece moves (or a hand count changes), a
+    // piece is dropped, a piece is taken.
+    if (plus_count == 1 && minus_count == 1) return rows_change_avx2<1, 1>(triangle, plus, minus, list, n);
+    if (plus_count == 2 && minus_count == 1) return rows_change_avx2<2, 1>(triangle, plus, minus, list, n);
+    if (plus_count == 2 && minus_count == 3) return rows_change_avx2<2, 3>(triangle, plus, minus, list, n);
+    int32_t sum = 0;
+    for (int r = 0; r < plus_count; ++r) sum += row_sum_avx2(triangle, plus[r], list, n);
+    for (int r = 0; r < minus_count; ++r) sum -= row_sum_avx2(triangle, minus[r], list, n);
+    return sum;
+  }
+#endif
+  return triangle_rows_change_portable(triangle, plus, plus_count, minus, minus_count, list, n);
 }
 
 int32_t triangle_pair_sum(const int16_t* triangle, const uint16_t* sorted, int n) {

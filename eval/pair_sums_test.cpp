@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "eval/weights.h"
@@ -49,6 +50,22 @@ TEST(PairSums, VectorAndPortableFormsEqualThePlainSums) {
         for (int j = 0; j < n; ++j) row += pair_weight(k, f, list[j]);
         EXPECT_EQ(triangle_row_sum(triangle, f, list.data(), n), row) << "k " << k << " n " << n << " f " << f;
         EXPECT_EQ(triangle_row_sum_portable(triangle, f, list.data(), n), row) << "k " << k << " n " << n << " f " << f;
+      }
+      // Rows brought in less rows taken out, in the shapes a step takes (a move, a drop, a
+      // capture) and one the steps never take.
+      const int features[5] = {PAIR_FEATURES - 1, 0, 700, 1234, 3};
+      for (auto [plus_count, minus_count] : {std::pair{1, 1}, {2, 1}, {2, 3}, {0, 2}}) {
+        int32_t change = 0;
+        for (int j = 0; j < n; ++j) {
+          for (int r = 0; r < plus_count; ++r) change += pair_weight(k, features[r], list[j]);
+          for (int r = 0; r < minus_count; ++r) change -= pair_weight(k, features[2 + r], list[j]);
+        }
+        EXPECT_EQ(triangle_rows_change(triangle, features, plus_count, features + 2, minus_count,
+                                       list.data(), n), change)
+            << "k " << k << " n " << n << " shape " << plus_count << "/" << minus_count;
+        EXPECT_EQ(triangle_rows_change_portable(triangle, features, plus_count, features + 2,
+                                                minus_count, list.data(), n), change)
+            << "k " << k << " n " << n << " shape " << plus_count << "/" << minus_count;
       }
     }
   }
