@@ -1,7 +1,12 @@
 #include "search/ordering.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "movegen/attack_map.h"
 #include "movegen/exchange.h"
@@ -30,6 +35,43 @@ struct Ranked {
   int32_t score;
   int index;
   bool beats(int32_t s, int i) const { return score > s || (score == s && index < i); }
+};
+
+// The origin and destination of up to eight moves, side by side: a move can equal one of
+// them only if its own pair is among them.
+class SpecialSquares {
+ public:
+  explicit SpecialSquares(std::initializer_list<const Move*> moves) {
+    uint16_t pairs[8];
+    int k = 0;
+    for (const Move* m : moves) pairs[k++] = pair_of(*m);
+    while (k < 8) pairs[k++] = pairs[0];
+#if defined(__SSE2__)
+    pairs_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+#else
+    std::memcpy(pairs_, pairs, sizeof pairs);
+#endif
+  }
+  bool may_match(const Move& m) const {
+    const uint16_t mine = pair_of(m);
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(pairs_, _mm_set1_epi16(static_cast<int16_t>(mine)))) != 0;
+#else
+    for (uint16_t p : pairs_)
+      if (p == mine) return true;
+    return false;
+#endif
+  }
+
+ private:
+  static uint16_t pair_of(const Move& m) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(m.from) | static_cast<uint8_t>(m.to) << 8);
+  }
+#if defined(__SSE2__)
+  __m128i pairs_;
+#else
+  uint16_t pairs_[8];
+#endif
 };
 
 // Moves list[best] to slot 0 and list[second] to slot 1 (second -1: none).
@@ -70,6 +112,9 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
       second = {score, i};
     }
   };
+  // Most moves are none of the six remembered ones: one compare of origin and destination
+  // against all six rules them out.
+  const SpecialSquares specials({&pv_move, &hm1, &hm2, &cm, &killer1, &killer2});
   for (int i = 0; i < n; ++i) {
     Move& m = list[i];
     // 1. A king capture ends the node.
@@ -78,14 +123,18 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
     const int target = pos.board[m.to];
     if (target == OU || target == -OU) return false;
     // 2. Previous best at this ply, hash moves; the counter move overrides.
-    int32_t score = same_move(m, pv_move) ? PV_MOVE_SCORE
-                    : same_move(m, hm1)   ? HASH_MOVE_1_SCORE
-                    : same_move(m, hm2)   ? HASH_MOVE_2_SCORE
-                                          : 0;
-    if (same_move(m, cm)) score = COUNTER_MOVE_SCORE;
+    int32_t score = 0;
+    bool killer = false;
+    if (specials.may_match(m)) {
+      score = same_move(m, pv_move) ? PV_MOVE_SCORE
+              : same_move(m, hm1)   ? HASH_MOVE_1_SCORE
+              : same_move(m, hm2)   ? HASH_MOVE_2_SCORE
+                                    : 0;
+      if (same_move(m, cm)) score = COUNTER_MOVE_SCORE;
+      killer = same_move(m, killer1) || same_move(m, killer2);
+    }
     // 3. Root moves that were often best.
     if (ROOT) score += root_candidate_bonus(m);
-    const bool killer = same_move(m, killer1) || same_move(m, killer2);
     if (target == EMPTY && !killer) {
       // 4. Quiet path.
       m.tactical = 0;
