@@ -80,7 +80,7 @@ if [ "$CALLGRIND" != 0 ]; then
       sed -n 's/.*node=\([0-9][0-9]*\).*/\1/p' | tail -1)
     total=$(awk '/^summary:/ { print $2 }' "$out")
     awk -v who="$name" -v i="$total" -v n="$nodes" 'BEGIN {
-      printf "callgrind %-8s %d instructions, %d nodes, %.0f instructions per node\n", who, i, n, i / n }'
+      printf "callgrind %-8s %.0f instructions, %d nodes, %.0f instructions per node\n", who, i, n, i / n }'
     echo "$total" >"$WORK/ir.$name"
     callgrind_annotate "$out" 2>/dev/null | grep -E '^ *[0-9,]+ \(' | head -"$TOP" |
       sed -E 's/ \[[^]]*\]$//; s/^/    /'
