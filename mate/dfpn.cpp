@@ -82,6 +82,8 @@ MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, 
 
 void MateSolver::check_limits() {
   next_check_ = nodes_ + CHECK_INTERVAL;
+  // A node budget ends on its very node: the shorter-line phase's budget is small.
+  if (limits_.nodes > nodes_ && limits_.nodes < next_check_) next_check_ = limits_.nodes;
   const int64_t ms = (now_ns() - start_ticks_) / 1000000;
   if (limits_.nodes != 0 && nodes_ >= limits_.nodes) stopped_ = true;
   if (limits_.milliseconds >= 0 && ms >= limits_.milliseconds) stopped_ = true;
@@ -307,6 +309,7 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
     const MateLimits caller = limits_;
     const uint64_t budget_end = nodes_ + std::max<uint64_t>(2 * nodes_, 2000);
     if (limits_.nodes == 0 || limits_.nodes > budget_end) limits_.nodes = budget_end;
+    next_check_ = std::min(next_check_, limits_.nodes);
     for (int length = root.length; length > 1 && !stopped_;) {
       max_ply_ = length - 2;
       const MateProbe shorter = prove(p, true);

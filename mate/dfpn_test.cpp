@@ -127,8 +127,8 @@ TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   const MateResult second = solver.solve(p, side, limits);
   EXPECT_EQ(first.status, MateStatus::UNKNOWN);
   EXPECT_EQ(first.nodes, second.nodes);
-  // The limit is looked at every 1024 nodes.
-  EXPECT_LT(first.nodes, limits.nodes + 2048);
+  // A node limit holds to the node, bar the children of the last node expanded.
+  EXPECT_LT(first.nodes, limits.nodes + 16);
   std::atomic<bool> stop{true};
   const MateResult stopped = solver.solve(p, side, test_limits(), &stop);
   EXPECT_EQ(stopped.status, MateStatus::UNKNOWN);

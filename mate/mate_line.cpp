@@ -12,6 +12,7 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
   stopped_ = false;
   limits_.nodes = limits_.nodes == 0 ? 0 : nodes_ + std::max<uint64_t>(nodes_, 100000);
   if (limits_.milliseconds >= 0) limits_.milliseconds += 1000;
+  if (limits_.nodes != 0) next_check_ = std::min(next_check_, limits_.nodes);
 
   std::vector<Move> moves(MATE_MOVES_CAPACITY);
   std::vector<uint64_t> seen;
