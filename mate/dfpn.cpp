@@ -131,8 +131,12 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     c.full_key = full_key(child, !or_node);
     c.hand = MateHand::of(child, attacker_);
     c.repeat_at = path_.find(c.full_key);
-    if (c.repeat_at < 0 && !table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1).known)
-      initialise(child, !or_node, c.key, c.hand);
+    if (c.repeat_at >= 0) {
+      c.e = MateProbe{MATE_INFINITE, 0, 0, static_cast<uint16_t>(depth + 1 - c.repeat_at), true, {}};
+      continue;
+    }
+    c.e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
+    if (!c.e.known) c.e = initialise(child, !or_node, c.key, c.hand);
   }
 
   // 2. Search the most promising child until this node passes a threshold.
@@ -153,12 +157,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     bool any_phi_infinite = false;
     for (int i = 0; i < n; ++i) {
       const Child& c = kids[i];
-      MateProbe e;
-      if (c.repeat_at >= 0) {
-        e = MateProbe{MATE_INFINITE, 0, 0, static_cast<uint16_t>(depth + 1 - c.repeat_at), true, {}};
-      } else {
-        e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
-      }
+      const MateProbe& e = c.e;
       // The child's numbers as phi and delta of the child's side to move.
       const uint32_t c_phi = or_node ? e.dn : e.pn;
       const uint32_t c_delta = or_node ? e.pn : e.dn;
@@ -266,6 +265,10 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     make_move(mover, child, kids[best].move);
     mid(child, depth + 1, !or_node, child_th_phi, child_th_delta);
     if (stopped_) break;
+    // Only the child searched is read again: a sibling that a transposition below changed
+    // is seen when this node is searched next.
+    Child& searched = kids[best];
+    searched.e = table_.probe(searched.key, searched.hand, path_, depth + 1, max_ply_ - depth - 1);
   }
   path_.pop();
 }

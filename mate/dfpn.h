@@ -73,6 +73,7 @@ class MateSolver {
     int repeat_at;       // the index of the child's position on the path, or -1
     int drop_group;      // a defender's drop: the first child dropping on the same square; else -1
     uint32_t group_pn;   // for the first of a drop group: the largest pn of the group so far
+    MateProbe e;         // the child's numbers, as last read from the table
   };
 
   uint64_t table_key(const Position& p, bool or_node) const;
