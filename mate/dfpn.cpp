@@ -60,7 +60,42 @@ MateHand MateSolver::mated_proof_hand(const Position& p) const {
   return proof;
 }
 
-MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand) {
+MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand) {
+  ++nodes_;
+  Position work = p;
+  if (!or_node) {
+    if (!has_legal_evasion(1 - attacker_, work)) {
+      const MateHand proof = mated_proof_hand(p);
+      table_.store_proof(key, hand, proof, 0, 1);
+      return MateProbe{0, MATE_INFINITE, 0, 0, true, proof};
+    }
+    // An answer puts the mate two plies further at least.
+    table_.store_disproof(key, hand, path_, 0, 0, 1, 1);
+    return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, 1};
+  }
+  const int n = generate(work, true, scratch_.data());
+  for (int i = 0; i < n; ++i) {
+    const Move m = scratch_[i];
+    Position child = p;
+    make_move(attacker_, child, m);
+    if (has_legal_evasion(1 - attacker_, child)) continue;
+    MateHand need = mated_proof_hand(child);
+    if (m.from < 0) {
+      need.add(-m.from);
+    } else if (const int t = captured_type(p, m); t != 0 && need.count(t) > 0) {
+      need.remove(t);
+    }
+    table_.store_proof(key, hand, need, 1, 1);
+    return MateProbe{0, MATE_INFINITE, 1, 0, true, need};
+  }
+  // No mate at once: the attacker's mates are of odd length, the next is three plies.
+  const uint16_t horizon = n == 0 ? MATE_NO_HORIZON : 2;
+  table_.store_disproof(key, hand, path_, 0, 0, 1, horizon);
+  return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, horizon};
+}
+
+MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining) {
+  if (remaining <= (or_node ? 2 : 1)) return near_cap(p, or_node, key, hand);
   Position work = p;
   const int n = generate(work, or_node, scratch_.data());
   ++nodes_;
@@ -102,10 +137,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   if (stopped_) return;
   ++nodes_;
 
-  // Too deep to go on: the attacker gets no further on a path this long (the cap is at
-  // least 1, so the stretch from the root is never empty).
-  if (depth >= max_ply_) {
-    table_.store_disproof(key, hand, path_, depth, depth, 1);
+  // Too near the depth cap for a mate other than at once: decided by a look at the moves.
+  if (max_ply_ - depth <= (or_node ? 2 : 1)) {
+    near_cap(p, or_node, key, hand);
     return;
   }
 
@@ -136,7 +170,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
       continue;
     }
     c.e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
-    if (!c.e.known) c.e = initialise(child, !or_node, c.key, c.hand);
+    if (!c.e.known) c.e = initialise(child, !or_node, c.key, c.hand, max_ply_ - depth - 1);
   }
 
   // 2. Search the most promising child until this node passes a threshold.
@@ -151,6 +185,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     // rest on (an OR node's disproof needs them all), and the latest (an AND node's needs
     // one, the most general).
     int earliest_rest = depth + 1, latest_rest = -1;
+    // Their horizons: an OR node's loss holds as far as its shortest-sighted child's plus
+    // one; an AND node's as far as that of the child whose loss it takes.
+    int least_horizon = MATE_NO_HORIZON, latest_horizon = 0;
     uint16_t length = 0;
     int length_child = -1;
     MateHand proof_hand;
@@ -165,6 +202,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         // A loss resting on nothing above the child rests at most on the child.
         const int rest = e.stretch_length == 0 ? depth + 1 : depth + 1 - e.stretch_length;
         earliest_rest = std::min(earliest_rest, rest);
+        least_horizon = std::min<int>(least_horizon, e.horizon);
+        if (rest > latest_rest || (rest == latest_rest && e.horizon > latest_horizon)) latest_horizon = e.horizon;
         latest_rest = std::max(latest_rest, rest);
       }
       if (e.pn == 0) {
@@ -241,7 +280,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
       // The attacker lost every check (OR) or one answer wins (AND). The loss holds
       // anywhere when it rests on no position above this one.
       const int rest = or_node ? earliest_rest : latest_rest;
-      table_.store_disproof(key, hand, path_, depth, rest >= depth ? 0 : depth - rest, effort);
+      const int child_horizon = or_node ? least_horizon : latest_horizon;
+      const uint16_t horizon = child_horizon >= MATE_NO_HORIZON - 1 ? MATE_NO_HORIZON : child_horizon + 1;
+      table_.store_disproof(key, hand, path_, depth, rest >= depth ? 0 : depth - rest, effort, horizon);
       break;
     }
     if (phi >= th_phi || node_delta >= th_delta) {

@@ -19,10 +19,14 @@
 //    (mate_table.h): it is reused on every path ending in that stretch, and holds anywhere
 //    once it rests on nothing above the position itself. Proofs never rest on a
 //    repetition and stay general;
-//  - a depth cap (MATE_MAX_PLY) treated like a repetition of the root;
+//  - a depth cap (MATE_MAX_PLY): a position it leaves too few plies for any mate but one
+//    at once is decided by a look at its moves. A loss resting on the cap is "no mate
+//    within h plies" (its horizon), which holds on any path for any search allowed no
+//    more than h plies there;
 //  - after the first proof, searches again with the cap below the mate found, on a small
 //    budget, so that the line reported is short (proofs never rest on the cap, so they
-//    stay general; a proof longer than the cap counts as unsolved meanwhile).
+//    stay general; a proof longer than the cap counts as unsolved meanwhile, and the
+//    losses to the cap of one pass hold in the next, whose cap is lower).
 // A given position, limits and table size give the same result and line every run.
 #pragma once
 #include <atomic>
@@ -82,7 +86,12 @@ class MateSolver {
   // The attacker's hand that the mate of the defender (to move, mated) in `p` needs.
   MateHand mated_proof_hand(const Position& p) const;
   // A new position's entry: solved when it has no moves, else 1 and its move count.
-  MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand);
+  // With `remaining` plies left below it, as near_cap when that is decisive.
+  MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining);
+  // A position that the depth cap leaves too few plies to be mated other than at once
+  // (two plies for the attacker to move, one for the defender): solved by a look at its
+  // moves, stored and returned. A loss holds only for searches allowed no deeper.
+  MateProbe near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand);
   void check_limits();
   void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta);
   // Runs df-pn from `p` until it is solved or the limits stop it.

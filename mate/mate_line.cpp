@@ -28,6 +28,16 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
     int chosen = -1;
     uint16_t chosen_length = 0;
     Position chosen_child;
+    // A mate at once is the shortest; positions proven by one are never expanded, so their
+    // children are not in the table.
+    for (int i = 0; i < n && or_node && chosen < 0; ++i) {
+      Position child = p;
+      make_move(mover, child, moves[i]);
+      if (!has_legal_evasion(1 - attacker_, child)) {
+        chosen = i;
+        chosen_child = child;
+      }
+    }
     for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
       for (int i = 0; i < n; ++i) {
         Position child = p;
