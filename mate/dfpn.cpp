@@ -60,6 +60,23 @@ MateHand MateSolver::mated_proof_hand(const Position& p) const {
   return proof;
 }
 
+bool MateSolver::mate_at_once(const Position& p, int n, MateHand* need) {
+  for (int i = 0; i < n; ++i) {
+    const Move m = scratch_[i];
+    Position child = p;
+    make_move(attacker_, child, m);
+    if (has_legal_evasion(1 - attacker_, child)) continue;
+    *need = mated_proof_hand(child);
+    if (m.from < 0) {
+      need->add(-m.from);
+    } else if (const int t = captured_type(p, m); t != 0 && need->count(t) > 0) {
+      need->remove(t);
+    }
+    return true;
+  }
+  return false;
+}
+
 MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand) {
   ++nodes_;
   Position work = p;
@@ -74,17 +91,7 @@ MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, Ma
     return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, 1};
   }
   const int n = generate(work, true, scratch_.data());
-  for (int i = 0; i < n; ++i) {
-    const Move m = scratch_[i];
-    Position child = p;
-    make_move(attacker_, child, m);
-    if (has_legal_evasion(1 - attacker_, child)) continue;
-    MateHand need = mated_proof_hand(child);
-    if (m.from < 0) {
-      need.add(-m.from);
-    } else if (const int t = captured_type(p, m); t != 0 && need.count(t) > 0) {
-      need.remove(t);
-    }
+  if (MateHand need; mate_at_once(p, n, &need)) {
     table_.store_proof(key, hand, need, 1, 1);
     return MateProbe{0, MATE_INFINITE, 1, 0, true, need};
   }
@@ -157,11 +164,21 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     for (int j = 0; j <= i && kids[i].drop_group < 0; ++j)
       if (scratch_[j].from < 0 && scratch_[j].to == scratch_[i].to) kids[i].drop_group = j;
   }
+  // The children's positions first, their buckets asked for, then the probes: the table
+  // is far larger than the caches, and the probes' waits overlap.
+  std::vector<Position>& positions = child_positions_[depth];
+  if (positions.size() < static_cast<size_t>(n)) positions.resize(n);
   for (int i = 0; i < n; ++i) {
     Child& c = kids[i];
-    Position child = p;
+    Position& child = positions[i];
+    child = p;
     make_move(mover, child, c.move);
     c.key = table_key(child, !or_node);
+    table_.prefetch(c.key);
+  }
+  for (int i = 0; i < n; ++i) {
+    Child& c = kids[i];
+    const Position& child = positions[i];
     c.full_key = full_key(child, !or_node);
     c.hand = MateHand::of(child, attacker_);
     c.repeat_at = path_.find(c.full_key);
@@ -302,9 +319,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     // child's own number would send it back at once, and this node would loop for ever.
     const uint32_t child_th_delta =
         static_cast<uint32_t>(std::min<uint64_t>({th_phi, second + second / 4 + 1, MATE_INFINITE}));
-    Position child = p;
-    make_move(mover, child, kids[best].move);
-    mid(child, depth + 1, !or_node, child_th_phi, child_th_delta);
+    mid(positions[best], depth + 1, !or_node, child_th_phi, child_th_delta);
     if (stopped_) break;
     // Only the child searched is read again: a sibling that a transposition below changed
     // is seen when this node is searched next.
@@ -341,6 +356,7 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
   scratch_.resize(MATE_MOVES_CAPACITY);
   // Sized once: a child list is referenced while deeper plies use theirs.
   children_.resize(MATE_MAX_PLY + 1);
+  child_positions_.resize(MATE_MAX_PLY + 1);
   if (!table_.allocate(limits.hash_mb == 0 ? 1 : limits.hash_mb)) return result;
 
   max_ply_ = MATE_MAX_PLY;

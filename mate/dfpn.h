@@ -91,6 +91,9 @@ class MateSolver {
   // A position that the depth cap leaves too few plies to be mated other than at once
   // (two plies for the attacker to move, one for the defender): solved by a look at its
   // moves, stored and returned. A loss holds only for searches allowed no deeper.
+  // Whether one of the `n` checks in scratch_ (of the attacker, to move in `p`) mates at
+  // once; *need is then the hand that mate needs.
+  bool mate_at_once(const Position& p, int n, MateHand* need);
   MateProbe near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand);
   void check_limits();
   void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta);
@@ -102,6 +105,7 @@ class MateSolver {
   MateTable table_;
   int attacker_ = 0;
   std::vector<std::vector<Child>> children_;  // by depth
+  std::vector<std::vector<Position>> child_positions_;  // by depth: the children's positions
   MatePath path_;                             // full keys of the positions on the path
   std::vector<Move> scratch_;
   uint64_t nodes_ = 0, next_check_ = 0, next_report_ms_ = 0;

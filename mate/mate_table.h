@@ -77,6 +77,12 @@ class MateTable {
   void store_disproof(uint64_t key, MateHand hand, const MatePath& path, int depth, int stretch_length,
                       uint32_t effort, uint16_t horizon = MATE_NO_HORIZON);
 
+  // Asks the memory for the bucket of `key` ahead of a probe.
+  void prefetch(uint64_t key) const {
+    const char* b = reinterpret_cast<const char*>(bucket_of(key));
+    for (size_t offset = 0; offset < BUCKET * sizeof(MateEntry); offset += 64) __builtin_prefetch(b + offset);
+  }
+
   // Used entries per mille among the first buckets.
   int hashfull() const;
   size_t entry_count() const { return buckets_ * BUCKET; }
