@@ -60,49 +60,75 @@ MateHand MateSolver::mated_proof_hand(const Position& p) const {
   return proof;
 }
 
-bool MateSolver::mate_at_once(const Position& p, int n, MateHand* need) {
-  for (int i = 0; i < n; ++i) {
-    const Move m = scratch_[i];
-    Position child = p;
-    make_move(attacker_, child, m);
-    if (has_legal_evasion(1 - attacker_, child)) continue;
-    *need = mated_proof_hand(child);
-    if (m.from < 0) {
-      need->add(-m.from);
-    } else if (const int t = captured_type(p, m); t != 0 && need->count(t) > 0) {
-      need->remove(t);
-    }
-    return true;
-  }
-  return false;
-}
-
-MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand) {
+int MateSolver::short_mate(const Position& p, bool or_node, int plies, int level, MateHand* need) {
   ++nodes_;
   Position work = p;
+  Move* list = short_moves_[level].data();
   if (!or_node) {
-    if (!has_legal_evasion(1 - attacker_, work)) {
-      const MateHand proof = mated_proof_hand(p);
-      table_.store_proof(key, hand, proof, 0, 1);
-      return MateProbe{0, MATE_INFINITE, 0, 0, true, proof};
+    if (plies < 2) {
+      if (has_legal_evasion(1 - attacker_, work)) return -1;
+      *need = mated_proof_hand(p);
+      return 0;
     }
-    // An answer puts the mate two plies further at least.
-    table_.store_disproof(key, hand, path_, 0, 0, 1, 1);
-    return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, 1};
+    const int n = generate(work, false, list);
+    MateHand proof = mated_proof_hand(p);
+    int longest = 0;
+    for (int i = 0; i < n; ++i) {
+      Position child = p;
+      make_move(1 - attacker_, child, list[i]);
+      MateHand h;
+      const int l = short_mate(child, true, plies - 1, level + 1, &h);
+      if (l < 0) return -1;
+      proof = hand_max(proof, h);
+      longest = std::max(longest, l + 1);
+    }
+    *need = proof;
+    return longest;
   }
-  const int n = generate(work, true, scratch_.data());
-  if (MateHand need; mate_at_once(p, n, &need)) {
-    table_.store_proof(key, hand, need, 1, 1);
-    return MateProbe{0, MATE_INFINITE, 1, 0, true, need};
+  const int n = generate(work, true, list);
+  if (n == 0) return -2;
+  for (int pass = 0; pass < (plies >= 3 ? 2 : 1); ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const Move m = list[i];
+      Position child = p;
+      make_move(attacker_, child, m);
+      int l = 0;
+      if (pass == 0) {
+        // Mates at once first: the shortest.
+        if (has_legal_evasion(1 - attacker_, child)) continue;
+        *need = mated_proof_hand(child);
+      } else {
+        l = short_mate(child, false, plies - 1, level + 1, need);
+        if (l < 0) continue;
+      }
+      if (m.from < 0) {
+        need->add(-m.from);
+      } else if (const int t = captured_type(p, m); t != 0 && need->count(t) > 0) {
+        need->remove(t);
+      }
+      return l + 1;
+    }
   }
-  // No mate at once: the attacker's mates are of odd length, the next is three plies.
-  const uint16_t horizon = n == 0 ? MATE_NO_HORIZON : 2;
+  return -1;
+}
+
+MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining) {
+  MateHand need;
+  const int length = short_mate(p, or_node, remaining, 0, &need);
+  if (length >= 0) {
+    table_.store_proof(key, hand, need, static_cast<uint16_t>(length), 1);
+    return MateProbe{0, MATE_INFINITE, static_cast<uint16_t>(length), 0, true, need};
+  }
+  // Every mate within the plies left was looked for; the next possible one is of the
+  // other parity (the attacker's are odd, the defender's even).
+  const int next = remaining + 1 + ((remaining + 1) % 2 == (or_node ? 0 : 1) ? 1 : 0);
+  const uint16_t horizon = length == -2 ? MATE_NO_HORIZON : static_cast<uint16_t>(next - 1);
   table_.store_disproof(key, hand, path_, 0, 0, 1, horizon);
   return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, horizon};
 }
 
 MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining) {
-  if (remaining <= (or_node ? 2 : 1)) return near_cap(p, or_node, key, hand);
+  if (remaining <= (or_node ? NEAR_CAP_OR : NEAR_CAP_AND)) return near_cap(p, or_node, key, hand, remaining);
   Position work = p;
   const int n = generate(work, or_node, scratch_.data());
   ++nodes_;
@@ -145,8 +171,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   ++nodes_;
 
   // Too near the depth cap for a mate other than at once: decided by a look at the moves.
-  if (max_ply_ - depth <= (or_node ? 2 : 1)) {
-    near_cap(p, or_node, key, hand);
+  if (max_ply_ - depth <= (or_node ? NEAR_CAP_OR : NEAR_CAP_AND)) {
+    near_cap(p, or_node, key, hand, max_ply_ - depth);
     return;
   }
 
@@ -357,6 +383,7 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
   // Sized once: a child list is referenced while deeper plies use theirs.
   children_.resize(MATE_MAX_PLY + 1);
   child_positions_.resize(MATE_MAX_PLY + 1);
+  for (auto& list : short_moves_) list.resize(MATE_MOVES_CAPACITY);
   if (!table_.allocate(limits.hash_mb == 0 ? 1 : limits.hash_mb)) return result;
 
   max_ply_ = MATE_MAX_PLY;

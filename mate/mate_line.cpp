@@ -28,14 +28,18 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
     int chosen = -1;
     uint16_t chosen_length = 0;
     Position chosen_child;
-    // A mate at once is the shortest; positions proven by one are never expanded, so their
-    // children are not in the table.
-    for (int i = 0; i < n && or_node && chosen < 0; ++i) {
-      Position child = p;
-      make_move(mover, child, moves[i]);
-      if (!has_legal_evasion(1 - attacker_, child)) {
-        chosen = i;
-        chosen_child = child;
+    // A mate at once is the shortest, then one in three; positions near the depth cap are
+    // proven by such a look at the moves and never expanded, so their children are not in
+    // the table.
+    for (int plies = 0; plies <= 2 && or_node && chosen < 0; plies += 2) {
+      for (int i = 0; i < n && chosen < 0; ++i) {
+        Position child = p;
+        make_move(mover, child, moves[i]);
+        MateHand need;
+        if (short_mate(child, false, plies, 0, &need) >= 0) {
+          chosen = i;
+          chosen_child = child;
+        }
       }
     }
     for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
