@@ -98,6 +98,7 @@ TEST(MateEvasionsTest, AreTheFullGeneratorsLegalMovesOfTheSideInCheck) {
     ASSERT_TRUE(same_position(work, p));
     ASSERT_EQ(move_identities(list, n), reference_answers(sp.side, p)) << to_sfen(p, sp.side);
     EXPECT_EQ(has_legal_evasion(sp.side, work), n > 0);
+    ASSERT_TRUE(same_position(work, p));  // the king lifted to look for a step is put back
     ++cases;
   }
   EXPECT_GT(cases, 50);

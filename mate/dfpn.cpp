@@ -60,7 +60,75 @@ MateHand MateSolver::mated_proof_hand(const Position& p) const {
   return proof;
 }
 
-MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand) {
+int MateSolver::short_mate(const Position& p, bool or_node, int plies, int level, MateHand* need) {
+  ++nodes_;
+  Position work = p;
+  Move* list = short_moves_[level].data();
+  if (!or_node) {
+    if (plies < 2) {
+      if (has_legal_evasion(1 - attacker_, work)) return -1;
+      *need = mated_proof_hand(p);
+      return 0;
+    }
+    const int n = generate(work, false, list);
+    MateHand proof = mated_proof_hand(p);
+    int longest = 0;
+    for (int i = 0; i < n; ++i) {
+      Position child = p;
+      make_move(1 - attacker_, child, list[i]);
+      MateHand h;
+      const int l = short_mate(child, true, plies - 1, level + 1, &h);
+      if (l < 0) return -1;
+      proof = hand_max(proof, h);
+      longest = std::max(longest, l + 1);
+    }
+    *need = proof;
+    return longest;
+  }
+  const int n = generate(work, true, list);
+  if (n == 0) return -2;
+  for (int pass = 0; pass < (plies >= 3 ? 2 : 1); ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const Move m = list[i];
+      Position child = p;
+      make_move(attacker_, child, m);
+      int l = 0;
+      if (pass == 0) {
+        // Mates at once first: the shortest.
+        if (has_legal_evasion(1 - attacker_, child)) continue;
+        *need = mated_proof_hand(child);
+      } else {
+        l = short_mate(child, false, plies - 1, level + 1, need);
+        if (l < 0) continue;
+      }
+      if (m.from < 0) {
+        need->add(-m.from);
+      } else if (const int t = captured_type(p, m); t != 0 && need->count(t) > 0) {
+        need->remove(t);
+      }
+      return l + 1;
+    }
+  }
+  return -1;
+}
+
+MateProbe MateSolver::near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining) {
+  MateHand need;
+  const int length = short_mate(p, or_node, remaining, 0, &need);
+  if (length >= 0) {
+    table_.store_proof(key, hand, need, static_cast<uint16_t>(length), 1);
+    return MateProbe{0, MATE_INFINITE, static_cast<uint16_t>(length), 0, true, need};
+  }
+  // Every mate within the plies left was looked for; the next possible one is of the
+  // other parity (the attacker's are odd, the defender's even).
+  const int next = remaining + 1 + ((remaining + 1) % 2 == (or_node ? 0 : 1) ? 1 : 0);
+  const uint16_t horizon = length == -2 ? MATE_NO_HORIZON : static_cast<uint16_t>(next - 1);
+  table_.store_disproof(key, hand, path_, 0, 0, 1, horizon);
+  return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, horizon};
+}
+
+MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining) {
+  if (remaining <= (or_node ? NEAR_CAP_OR : NEAR_CAP_AND)) return near_cap(p, or_node, key, hand, remaining);
   Position work = p;
   const int n = generate(work, or_node, scratch_.data());
   ++nodes_;
@@ -82,6 +150,8 @@ MateProbe MateSolver::initialise(const Position& p, bool or_node, uint64_t key, 
 
 void MateSolver::check_limits() {
   next_check_ = nodes_ + CHECK_INTERVAL;
+  // A node budget ends on its very node: the shorter-line phase's budget is small.
+  if (limits_.nodes > nodes_ && limits_.nodes < next_check_) next_check_ = limits_.nodes;
   const int64_t ms = (now_ns() - start_ticks_) / 1000000;
   if (limits_.nodes != 0 && nodes_ >= limits_.nodes) stopped_ = true;
   if (limits_.milliseconds >= 0 && ms >= limits_.milliseconds) stopped_ = true;
@@ -100,10 +170,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
   if (stopped_) return;
   ++nodes_;
 
-  // Too deep to go on: the attacker gets no further on a path this long (the cap is at
-  // least 1, so the stretch from the root is never empty).
-  if (depth >= max_ply_) {
-    table_.store_disproof(key, hand, path_, depth, depth, 1);
+  // Too near the depth cap for a mate other than at once: decided by a look at the moves.
+  if (max_ply_ - depth <= (or_node ? NEAR_CAP_OR : NEAR_CAP_AND)) {
+    near_cap(p, or_node, key, hand, max_ply_ - depth);
     return;
   }
 
@@ -121,16 +190,30 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     for (int j = 0; j <= i && kids[i].drop_group < 0; ++j)
       if (scratch_[j].from < 0 && scratch_[j].to == scratch_[i].to) kids[i].drop_group = j;
   }
+  // The children's positions first, their buckets asked for, then the probes: the table
+  // is far larger than the caches, and the probes' waits overlap.
+  std::vector<Position>& positions = child_positions_[depth];
+  if (positions.size() < static_cast<size_t>(n)) positions.resize(n);
   for (int i = 0; i < n; ++i) {
     Child& c = kids[i];
-    Position child = p;
+    Position& child = positions[i];
+    child = p;
     make_move(mover, child, c.move);
     c.key = table_key(child, !or_node);
+    table_.prefetch(c.key);
+  }
+  for (int i = 0; i < n; ++i) {
+    Child& c = kids[i];
+    const Position& child = positions[i];
     c.full_key = full_key(child, !or_node);
     c.hand = MateHand::of(child, attacker_);
     c.repeat_at = path_.find(c.full_key);
-    if (c.repeat_at < 0 && !table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1).known)
-      initialise(child, !or_node, c.key, c.hand);
+    if (c.repeat_at >= 0) {
+      c.e = MateProbe{MATE_INFINITE, 0, 0, static_cast<uint16_t>(depth + 1 - c.repeat_at), true, {}};
+      continue;
+    }
+    c.e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
+    if (!c.e.known) c.e = initialise(child, !or_node, c.key, c.hand, max_ply_ - depth - 1);
   }
 
   // 2. Search the most promising child until this node passes a threshold.
@@ -145,18 +228,16 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     // rest on (an OR node's disproof needs them all), and the latest (an AND node's needs
     // one, the most general).
     int earliest_rest = depth + 1, latest_rest = -1;
+    // Their horizons: an OR node's loss holds as far as its shortest-sighted child's plus
+    // one; an AND node's as far as that of the child whose loss it takes.
+    int least_horizon = MATE_NO_HORIZON, latest_horizon = 0;
     uint16_t length = 0;
     int length_child = -1;
     MateHand proof_hand;
     bool any_phi_infinite = false;
     for (int i = 0; i < n; ++i) {
       const Child& c = kids[i];
-      MateProbe e;
-      if (c.repeat_at >= 0) {
-        e = MateProbe{MATE_INFINITE, 0, 0, static_cast<uint16_t>(depth + 1 - c.repeat_at), true, {}};
-      } else {
-        e = table_.probe(c.key, c.hand, path_, depth + 1, max_ply_ - depth - 1);
-      }
+      const MateProbe& e = c.e;
       // The child's numbers as phi and delta of the child's side to move.
       const uint32_t c_phi = or_node ? e.dn : e.pn;
       const uint32_t c_delta = or_node ? e.pn : e.dn;
@@ -164,6 +245,8 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         // A loss resting on nothing above the child rests at most on the child.
         const int rest = e.stretch_length == 0 ? depth + 1 : depth + 1 - e.stretch_length;
         earliest_rest = std::min(earliest_rest, rest);
+        least_horizon = std::min<int>(least_horizon, e.horizon);
+        if (rest > latest_rest || (rest == latest_rest && e.horizon > latest_horizon)) latest_horizon = e.horizon;
         latest_rest = std::max(latest_rest, rest);
       }
       if (e.pn == 0) {
@@ -240,7 +323,9 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
       // The attacker lost every check (OR) or one answer wins (AND). The loss holds
       // anywhere when it rests on no position above this one.
       const int rest = or_node ? earliest_rest : latest_rest;
-      table_.store_disproof(key, hand, path_, depth, rest >= depth ? 0 : depth - rest, effort);
+      const int child_horizon = or_node ? least_horizon : latest_horizon;
+      const uint16_t horizon = child_horizon >= MATE_NO_HORIZON - 1 ? MATE_NO_HORIZON : child_horizon + 1;
+      table_.store_disproof(key, hand, path_, depth, rest >= depth ? 0 : depth - rest, effort, horizon);
       break;
     }
     if (phi >= th_phi || node_delta >= th_delta) {
@@ -260,10 +345,12 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
     // child's own number would send it back at once, and this node would loop for ever.
     const uint32_t child_th_delta =
         static_cast<uint32_t>(std::min<uint64_t>({th_phi, second + second / 4 + 1, MATE_INFINITE}));
-    Position child = p;
-    make_move(mover, child, kids[best].move);
-    mid(child, depth + 1, !or_node, child_th_phi, child_th_delta);
+    mid(positions[best], depth + 1, !or_node, child_th_phi, child_th_delta);
     if (stopped_) break;
+    // Only the child searched is read again: a sibling that a transposition below changed
+    // is seen when this node is searched next.
+    Child& searched = kids[best];
+    searched.e = table_.probe(searched.key, searched.hand, path_, depth + 1, max_ply_ - depth - 1);
   }
   path_.pop();
 }
@@ -295,18 +382,22 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
   scratch_.resize(MATE_MOVES_CAPACITY);
   // Sized once: a child list is referenced while deeper plies use theirs.
   children_.resize(MATE_MAX_PLY + 1);
+  child_positions_.resize(MATE_MAX_PLY + 1);
+  for (auto& list : short_moves_) list.resize(MATE_MOVES_CAPACITY);
   if (!table_.allocate(limits.hash_mb == 0 ? 1 : limits.hash_mb)) return result;
 
   max_ply_ = MATE_MAX_PLY;
   const MateProbe root = prove(p, true);
   if (root.pn == 0) {
     // Shorter mates: search again with the depth capped below the mate found, on a budget
-    // of twice the first proof's nodes (and within the caller's limits). Four times, with
-    // at least 20,000 nodes, made a mate of 9 to 13 plies cost 23 ms at the median instead
-    // of 4, for a shorter line in 6 of 217 mates.
+    // of twice the first proof's nodes, at least 500 (and within the caller's limits). Four
+    // times, with at least 20,000 nodes, made a mate of 9 to 13 plies cost 23 ms at the
+    // median instead of 4, for a shorter line in 6 of 217 mates; at least 2,000 nodes made
+    // the median bench position a fifth dearer for 6 plies over 217 mates.
     const MateLimits caller = limits_;
-    const uint64_t budget_end = nodes_ + std::max<uint64_t>(2 * nodes_, 2000);
+    const uint64_t budget_end = nodes_ + std::max<uint64_t>(2 * nodes_, 500);
     if (limits_.nodes == 0 || limits_.nodes > budget_end) limits_.nodes = budget_end;
+    next_check_ = std::min(next_check_, limits_.nodes);
     for (int length = root.length; length > 1 && !stopped_;) {
       max_ply_ = length - 2;
       const MateProbe shorter = prove(p, true);

@@ -19,10 +19,15 @@
 //    (mate_table.h): it is reused on every path ending in that stretch, and holds anywhere
 //    once it rests on nothing above the position itself. Proofs never rest on a
 //    repetition and stay general;
-//  - a depth cap (MATE_MAX_PLY) treated like a repetition of the root;
+//  - a depth cap (MATE_MAX_PLY): a position it leaves too few plies for any mate but one
+//    at once (or, for the defender, one by answers each mated at once) is decided by a
+//    look at its moves. A loss resting on the cap is "no mate
+//    within h plies" (its horizon), which holds on any path for any search allowed no
+//    more than h plies there;
 //  - after the first proof, searches again with the cap below the mate found, on a small
 //    budget, so that the line reported is short (proofs never rest on the cap, so they
-//    stay general; a proof longer than the cap counts as unsolved meanwhile).
+//    stay general; a proof longer than the cap counts as unsolved meanwhile, and the
+//    losses to the cap of one pass hold in the next, whose cap is lower).
 // A given position, limits and table size give the same result and line every run.
 #pragma once
 #include <atomic>
@@ -36,6 +41,11 @@
 
 constexpr size_t DEFAULT_MATE_HASH_MB = 64;
 constexpr int MATE_MAX_PLY = 400;
+// Plies left by the depth cap up to which a position is decided by a look at its moves:
+// the attacker's mate at once, the defender's mate by answers each mated at once. (The
+// attacker's mate in three took more time than the search it saved.)
+constexpr int NEAR_CAP_OR = 2;
+constexpr int NEAR_CAP_AND = 3;
 
 struct MateLimits {
   uint64_t nodes = 0;          // 0: no limit
@@ -73,6 +83,7 @@ class MateSolver {
     int repeat_at;       // the index of the child's position on the path, or -1
     int drop_group;      // a defender's drop: the first child dropping on the same square; else -1
     uint32_t group_pn;   // for the first of a drop group: the largest pn of the group so far
+    MateProbe e;         // the child's numbers, as last read from the table
   };
 
   uint64_t table_key(const Position& p, bool or_node) const;
@@ -81,7 +92,18 @@ class MateSolver {
   // The attacker's hand that the mate of the defender (to move, mated) in `p` needs.
   MateHand mated_proof_hand(const Position& p) const;
   // A new position's entry: solved when it has no moves, else 1 and its move count.
-  MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand);
+  // With `remaining` plies left below it, as near_cap when that is decisive.
+  MateProbe initialise(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining);
+  // A position that the depth cap leaves `remaining` plies, at most NEAR_CAP_OR for the
+  // attacker to move and NEAR_CAP_AND for the defender: solved by a plain look at its
+  // moves (short_mate), stored and returned. A loss holds only for searches allowed no
+  // deeper.
+  MateProbe near_cap(const Position& p, bool or_node, uint64_t key, MateHand hand, int remaining);
+  // The length of a mate within `plies` plies (at most 4) found by a plain look at the
+  // moves, the shortest for the attacker to move; -1 when there is none, -2 when the
+  // attacker has no check at all. *need: the attacker's hand the mate needs. `level`
+  // picks the move list (0 for a first call).
+  int short_mate(const Position& p, bool or_node, int plies, int level, MateHand* need);
   void check_limits();
   void mid(const Position& p, int depth, bool or_node, uint32_t th_phi, uint32_t th_delta);
   // Runs df-pn from `p` until it is solved or the limits stop it.
@@ -92,8 +114,10 @@ class MateSolver {
   MateTable table_;
   int attacker_ = 0;
   std::vector<std::vector<Child>> children_;  // by depth
+  std::vector<std::vector<Position>> child_positions_;  // by depth: the children's positions
   MatePath path_;                             // full keys of the positions on the path
   std::vector<Move> scratch_;
+  std::vector<Move> short_moves_[5];  // short_mate's move lists, by level
   uint64_t nodes_ = 0, next_check_ = 0, next_report_ms_ = 0;
   MateLimits limits_;
   const std::atomic<bool>* stop_ = nullptr;

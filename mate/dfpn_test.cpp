@@ -116,6 +116,36 @@ TEST(MateSolverTest, AgreesWithAnIndependentSolverOnGamePositions) {
   EXPECT_GT(captured_blocks, 0);
 }
 
+// Bench positions where the first proof found is far longer than the mate the labels
+// give (15 plies against 3 for the first): the search for a shorter line must reach it.
+TEST(MateSolverTest, ReportsTheShortMateWhereTheFirstProofIsLonger) {
+  const struct {
+    const char* file;
+    int line;
+    size_t plies;
+  } cases[] = {
+      {"mate_bench.txt", 6, 3},       {"mate_bench.txt", 164, 3},      {"mate_bench.txt", 275, 3},
+      {"mate_bench_play.txt", 86, 3}, {"mate_bench_play.txt", 149, 5},
+  };
+  use_default_test_keys();
+  MateSolver solver;
+  for (const auto& c : cases) {
+    std::ifstream in(std::string(MURAVO_SOURCE_DIR) + "/mate/" + c.file);
+    std::string row;
+    for (int i = 0; i < c.line; ++i) std::getline(in, row);
+    std::istringstream words(row.substr(0, row.find('#')));
+    std::vector<std::string> moves;
+    for (std::string w; words >> w;)
+      if (w != "startpos" && w != "moves") moves.push_back(w);
+    int side = BLACK;
+    const Position p = position_after_usi(moves, &side);
+    const MateResult r = solver.solve(p, side, test_limits());
+    ASSERT_EQ(r.status, MateStatus::MATE) << c.file << ":" << c.line;
+    EXPECT_EQ(mate_line_fault(p, side, r.line), "") << c.file << ":" << c.line << " " << line_text(r.line);
+    EXPECT_LE(r.line.size(), c.plies) << c.file << ":" << c.line << " " << line_text(r.line);
+  }
+}
+
 TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   use_default_test_keys();
   int side = BLACK;
@@ -127,8 +157,8 @@ TEST(MateSolverTest, SameAnswerEveryRunAndLimitsHold) {
   const MateResult second = solver.solve(p, side, limits);
   EXPECT_EQ(first.status, MateStatus::UNKNOWN);
   EXPECT_EQ(first.nodes, second.nodes);
-  // The limit is looked at every 1024 nodes.
-  EXPECT_LT(first.nodes, limits.nodes + 2048);
+  // A node limit holds to the node, bar the children of the last node expanded.
+  EXPECT_LT(first.nodes, limits.nodes + 16);
   std::atomic<bool> stop{true};
   const MateResult stopped = solver.solve(p, side, test_limits(), &stop);
   EXPECT_EQ(stopped.status, MateStatus::UNKNOWN);

@@ -12,6 +12,7 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
   stopped_ = false;
   limits_.nodes = limits_.nodes == 0 ? 0 : nodes_ + std::max<uint64_t>(nodes_, 100000);
   if (limits_.milliseconds >= 0) limits_.milliseconds += 1000;
+  if (limits_.nodes != 0) next_check_ = std::min(next_check_, limits_.nodes);
 
   std::vector<Move> moves(MATE_MOVES_CAPACITY);
   std::vector<uint64_t> seen;
@@ -27,6 +28,20 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
     int chosen = -1;
     uint16_t chosen_length = 0;
     Position chosen_child;
+    // A mate at once is the shortest, then one in three; positions near the depth cap are
+    // proven by such a look at the moves and never expanded, so their children are not in
+    // the table.
+    for (int plies = 0; plies <= 2 && or_node && chosen < 0; plies += 2) {
+      for (int i = 0; i < n && chosen < 0; ++i) {
+        Position child = p;
+        make_move(mover, child, moves[i]);
+        MateHand need;
+        if (short_mate(child, false, plies, 0, &need) >= 0) {
+          chosen = i;
+          chosen_child = child;
+        }
+      }
+    }
     for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
       for (int i = 0; i < n; ++i) {
         Position child = p;

@@ -49,11 +49,11 @@ MateProbe MateTable::probe(uint64_t key, MateHand hand, const MatePath& path, in
     const MateEntry& e = b[i];
     if (!holds(e, key) || e.pn == 0) continue;
     if (e.dn == 0) {
-      if (!e.hand.covers(hand)) continue;
+      if (!e.hand.covers(hand) || e.horizon < max_length) continue;
       const int length = e.stretch_length;
-      if (length == 0) return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}};
+      if (length == 0) return MateProbe{MATE_INFINITE, 0, 0, 0, true, {}, e.horizon};
       if (e.hand == hand && length <= depth && e.stretch == path.stretch(depth, length)) {
-        r = MateProbe{MATE_INFINITE, 0, 0, e.stretch_length, true, {}};
+        r = MateProbe{MATE_INFINITE, 0, 0, e.stretch_length, true, {}, e.horizon};
         // A general result found further on still wins.
         continue;
       }
@@ -111,11 +111,11 @@ void MateTable::store_proof(uint64_t key, MateHand hand, MateHand proof_hand, ui
 }
 
 void MateTable::store_disproof(uint64_t key, MateHand hand, const MatePath& path, int depth,
-                               int stretch_length, uint32_t effort) {
+                               int stretch_length, uint32_t effort, uint16_t horizon) {
   MateEntry* e = slot(key, hand);
   const uint64_t stretch = stretch_length == 0 ? 0 : path.stretch(depth, stretch_length);
   *e = MateEntry{key, stretch, hand, MATE_INFINITE, 0, effort, 0, generation_,
-                 static_cast<uint16_t>(stretch_length)};
+                 static_cast<uint16_t>(stretch_length), horizon};
 }
 
 int MateTable::hashfull() const {

@@ -13,6 +13,9 @@
 // came back to are on the path. It is stored with the stretch of the path from the
 // earliest of them down to the position, and read on any path that ends in the same
 // stretch.
+//
+// A disproof that rests on the solver's depth cap has a horizon: no mate within that
+// many plies. It is read only by searches allowed no more plies below the position.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,8 @@
 #include "mate/mate_path.h"
 
 constexpr uint32_t MATE_INFINITE = 0x40000000;  // a proof or disproof number meaning "never"
+// The horizon of a disproof that holds however many plies the search may go.
+constexpr uint16_t MATE_NO_HORIZON = 0xFFFF;
 
 struct MateEntry {
   uint64_t key = 0;       // board key with the side to move folded in; 0 = empty slot
@@ -33,6 +38,7 @@ struct MateEntry {
   uint16_t length = 0;    // proven: plies to mate along the proof found (an upper bound)
   uint16_t generation = 0;  // the solve that wrote it; an entry of an earlier solve is empty
   uint16_t stretch_length = 0;  // positions in the stretch; 0: the disproof holds anywhere
+  uint16_t horizon = MATE_NO_HORIZON;  // a disproof: no mate within this many plies (a depth cap)
 };
 
 // What a probe tells about one position.
@@ -42,6 +48,7 @@ struct MateProbe {
   uint16_t stretch_length = 0;  // a disproof that holds only below this many positions of the path
   bool known = false;        // an entry for this very position (or a solved dominating one)
   MateHand proof_hand;       // when pn == 0: the hand the proof needs
+  uint16_t horizon = MATE_NO_HORIZON;  // when dn == 0: the loss holds for searches this deep or less
 };
 
 class MateTable {
@@ -54,8 +61,9 @@ class MateTable {
   void clear();
 
   // The table's knowledge of the position (`key`, attacker `hand`) at index `depth` of
-  // `path` (the positions before it are the path's first `depth`). A proof longer than
-  // `max_length` plies counts as unsolved (known, 1 and 1).
+  // `path` (the positions before it are the path's first `depth`), for a search that may
+  // go `max_length` plies further. A proof longer than that counts as unsolved (known, 1
+  // and 1); a disproof whose horizon is shorter counts as nothing.
   MateProbe probe(uint64_t key, MateHand hand, const MatePath& path, int depth, int max_length = 0xFFFF) const;
 
   // Stores unsolved numbers for (key, hand).
@@ -64,9 +72,16 @@ class MateTable {
   void store_proof(uint64_t key, MateHand hand, MateHand proof_hand, uint16_t length, uint32_t effort);
   // Stores a disproof for every hand that `hand` covers. When `stretch_length` is not 0,
   // only for this very hand and below the last `stretch_length` positions before `depth`
-  // on `path`.
+  // on `path`. A `horizon` says that the disproof rests on a depth cap: there is no mate
+  // within that many plies, and it holds for searches allowed no more.
   void store_disproof(uint64_t key, MateHand hand, const MatePath& path, int depth, int stretch_length,
-                      uint32_t effort);
+                      uint32_t effort, uint16_t horizon = MATE_NO_HORIZON);
+
+  // Asks the memory for the bucket of `key` ahead of a probe.
+  void prefetch(uint64_t key) const {
+    const char* b = reinterpret_cast<const char*>(bucket_of(key));
+    for (size_t offset = 0; offset < BUCKET * sizeof(MateEntry); offset += 64) __builtin_prefetch(b + offset);
+  }
 
   // Used entries per mille among the first buckets.
   int hashfull() const;

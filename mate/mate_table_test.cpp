@@ -64,6 +64,36 @@ TEST(MateTableTest, RepetitionDisproofsHoldBelowTheSameStretchOfPath) {
   }
 }
 
+TEST(MateTableTest, DisproofsRestingOnTheDepthCapHoldOnlyWithinTheirHorizon) {
+  MateTable table;
+  ASSERT_TRUE(table.allocate(1));
+  // No mate within 4 plies, found on one path: it holds on any path.
+  MatePath stored;
+  for (uint64_t k : {1, 2, 3}) stored.push(k);
+  table.store_disproof(66, hand_of(1, 1), stored, 3, 0, 10, 4);
+  MatePath other;
+  other.push(9);
+  const struct {
+    MateHand hand;
+    int plies_left;
+    bool disproven;
+  } cases[] = {
+      {hand_of(1, 1), 4, true},
+      {hand_of(1, 1), 2, true},
+      {hand_of(0, 1), 4, true},    // less in hand: no mate either
+      {hand_of(1, 1), 5, false},   // a deeper search may find one
+      {hand_of(1, 1), 0xFFFF, false},
+      {hand_of(2, 1), 4, false},   // more in hand may mate sooner
+  };
+  for (const auto& c : cases) {
+    const MateProbe e = table.probe(66, c.hand, other, 1, c.plies_left);
+    EXPECT_EQ(e.dn == 0, c.disproven) << c.plies_left;
+    if (c.disproven) {
+      EXPECT_EQ(e.horizon, 4);
+    }
+  }
+}
+
 TEST(MateTableTest, ClearForgetsEveryEntryEvenAfterItsCounterWraps) {
   MateTable table;
   ASSERT_TRUE(table.allocate(1));
