@@ -21,6 +21,15 @@ std::string line_text(const std::vector<Move>& line) {
   return text;
 }
 
+// The position of a bench row: "startpos moves ... # label".
+Position bench_row_position(const std::string& row, int* side) {
+  std::istringstream words(row.substr(0, row.find('#')));
+  std::vector<std::string> moves;
+  for (std::string w; words >> w;)
+    if (w != "startpos" && w != "moves") moves.push_back(w);
+  return position_after_usi(moves, side);
+}
+
 MateLimits test_limits() {
   MateLimits limits;
   limits.nodes = 3000000;
@@ -87,12 +96,8 @@ TEST(MateSolverTest, AgreesWithAnIndependentSolverOnGamePositions) {
     const bool nomate = label.starts_with("nomate");
     const int known = nomate ? 0 : std::atoi(label.c_str() + 5);
     if (nomate ? number++ % 8 != 0 : known > 7) continue;
-    std::istringstream words(row.substr(0, row.find('#')));
-    std::vector<std::string> moves;
-    for (std::string w; words >> w;)
-      if (w != "startpos" && w != "moves") moves.push_back(w);
     int side = BLACK;
-    const Position p = position_after_usi(moves, &side);
+    const Position p = bench_row_position(row, &side);
     MateLimits limits = test_limits();
     if (nomate) limits.nodes = 10000;
     const MateResult r = solver.solve(p, side, limits);
@@ -133,12 +138,8 @@ TEST(MateSolverTest, ReportsTheShortMateWhereTheFirstProofIsLonger) {
     std::ifstream in(std::string(MURAVO_SOURCE_DIR) + "/mate/" + c.file);
     std::string row;
     for (int i = 0; i < c.line; ++i) std::getline(in, row);
-    std::istringstream words(row.substr(0, row.find('#')));
-    std::vector<std::string> moves;
-    for (std::string w; words >> w;)
-      if (w != "startpos" && w != "moves") moves.push_back(w);
     int side = BLACK;
-    const Position p = position_after_usi(moves, &side);
+    const Position p = bench_row_position(row, &side);
     const MateResult r = solver.solve(p, side, test_limits());
     ASSERT_EQ(r.status, MateStatus::MATE) << c.file << ":" << c.line;
     EXPECT_EQ(mate_line_fault(p, side, r.line), "") << c.file << ":" << c.line << " " << line_text(r.line);
