@@ -39,9 +39,9 @@ struct Ranked {
 
 // The origin and destination of up to eight moves, side by side: a move can equal one of
 // them only if its own pair is among them.
-class SpecialSquares {
+class RememberedMoves {
  public:
-  explicit SpecialSquares(std::initializer_list<const Move*> moves) {
+  explicit RememberedMoves(std::initializer_list<const Move*> moves) {
     uint16_t pairs[8];
     int k = 0;
     for (const Move* m : moves) pairs[k++] = pair_of(*m);
@@ -114,7 +114,7 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
   };
   // Most moves are none of the six remembered ones: one compare of origin and destination
   // against all six rules them out.
-  const SpecialSquares specials({&pv_move, &hm1, &hm2, &cm, &killer1, &killer2});
+  const RememberedMoves remembered({&pv_move, &hm1, &hm2, &cm, &killer1, &killer2});
   for (int i = 0; i < n; ++i) {
     Move& m = list[i];
     // 1. A king capture ends the node.
@@ -125,7 +125,7 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
     // 2. Previous best at this ply, hash moves; the counter move overrides.
     int32_t score = 0;
     bool killer = false;
-    if (specials.may_match(m)) {
+    if (remembered.may_match(m)) {
       score = same_move(m, pv_move) ? PV_MOVE_SCORE
               : same_move(m, hm1)   ? HASH_MOVE_1_SCORE
               : same_move(m, hm2)   ? HASH_MOVE_2_SCORE
