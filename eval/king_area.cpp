@@ -14,24 +14,6 @@ constexpr int MEMO_SLOTS = 4096;  // a search path and its siblings fit many tim
 constexpr uint64_t MEMO_MASK = MEMO_SLOTS - 1;
 BoxKeys memo[MEMO_SLOTS];
 
-// [side][king square][square]: 1 where the square is in the king's box (the boxes of
-// init_king_area: BLACK's two ranks up and one down, WHITE's the mirror image).
-struct BoxMembership {
-  uint8_t in[2][81][81];
-};
-constexpr BoxMembership make_box_membership() {
-  BoxMembership t{};
-  for (int side = 0; side < 2; ++side)
-    for (int k = 0; k < 81; ++k)
-      for (int c = 0; c < 81; ++c) {
-        const int dr = c / 9 - k / 9, dc = c % 9 - k % 9;
-        const int first = side == 0 ? -2 : -1;
-        t.in[side][k][c] = dr >= first && dr <= first + 3 && dc >= -1 && dc <= 1;
-      }
-  return t;
-}
-constexpr BoxMembership box_membership = make_box_membership();
-
 uint64_t cell_key(int side, int piece, int cell) {
   return side == 0 ? zobrist_keys[piece + 14][cell] : zobrist_keys[-piece + 14][80 - cell];
 }
@@ -97,7 +79,7 @@ int32_t king_area_value_after(const Position& p, const Position& previous, const
     }
     // A null move changes no square; a drop only its destination.
     if (m.from == MOVE_NONE) continue;
-    const uint8_t* in_box = box_membership.in[side][king];
+    const uint8_t* in_box = king_area_cells[side][king].holds;
     if (in_box[m.to])
       keys[side] ^= cell_key(side, previous.board[m.to], m.to) ^ cell_key(side, p.board[m.to], m.to);
     if (m.from >= 0 && in_box[m.from])

@@ -73,8 +73,25 @@ __attribute__((target("avx2"))) inline __m256i row_indices(__m256i b, __m256i b_
   return _mm256_blendv_epi8(_mm256_add_epi32(f_row, b), _mm256_add_epi32(b_row, f),
                             _mm256_cmpgt_epi32(b, f));
 }
-__attribute__((target("avx2"))) inline __m256i row_indices(__m256i b, __m256i f, __m256i f_row) {
-  return row_indices(b, row_starts_of(b), f, f_row);
+
+// Adds to `gained` the weights of the PLUS features with the eight features b (the lanes
+// set in `lanes`), and to `lost` those of the MINUS features that follow them in f.
+template <int PLUS, int MINUS>
+__attribute__((target("avx2"))) inline void add_rows(const int* base, __m256i b, __m256i lanes,
+                                                     const __m256i* f, const __m256i* f_row,
+                                                     __m256i* gained, __m256i* lost) {
+  const __m256i low_half = _mm256_set1_epi32(1);
+  const __m256i b_row = row_starts_of(b);
+  for (int r = 0; r < PLUS + MINUS; ++r) {
+    const __m256i w = _mm256_madd_epi16(
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                    row_indices(b, b_row, f[r], f_row[r]), lanes, 2),
+        low_half);
+    if (r < PLUS)
+      *gained = _mm256_add_epi32(*gained, w);
+    else
+      *lost = _mm256_add_epi32(*lost, w);
+  }
 }
 
 // The rows of PLUS features less those of MINUS features over the list, which is read once.
@@ -83,7 +100,6 @@ __attribute__((target("avx2"))) int32_t rows_change_avx2(const int16_t* triangle
                                                          const int* minus, const uint16_t* list,
                                                          int n) {
   const int* base = reinterpret_cast<const int*>(triangle);
-  const __m256i low_half = _mm256_set1_epi32(1);
   __m256i f[PLUS + MINUS], f_row[PLUS + MINUS];
   for (int r = 0; r < PLUS + MINUS; ++r) {
     const int feature = r < PLUS ? plus[r] : minus[r - PLUS];
@@ -91,64 +107,21 @@ __attribute__((target("avx2"))) int32_t rows_change_avx2(const int16_t* triangle
     f_row[r] = _mm256_set1_epi32(row_starts.at[feature]);
   }
   __m256i gained = _mm256_setzero_si256(), lost = _mm256_setzero_si256();
+  const __m256i all_lanes = _mm256_set1_epi32(-1);
   int j = 0;
   for (; j + 8 <= n; j += 8) {
     const __m256i b =
         _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j)));
-    const __m256i b_row = row_starts_of(b);
-    for (int r = 0; r < PLUS + MINUS; ++r) {
-      const __m256i w = _mm256_madd_epi16(
-          _mm256_i32gather_epi32(base, row_indices(b, b_row, f[r], f_row[r]), 2), low_half);
-      if (r < PLUS)
-        gained = _mm256_add_epi32(gained, w);
-      else
-        lost = _mm256_add_epi32(lost, w);
-    }
-  }
-  if (j < n) {
-    uint16_t rest[8] = {};
-    std::memcpy(rest, list + j, static_cast<size_t>(n - j) * sizeof(uint16_t));
-    const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rest)));
-    const __m256i b_row = row_starts_of(b);
-    const __m256i lanes = first_lanes(n - j);
-    for (int r = 0; r < PLUS + MINUS; ++r) {
-      const __m256i w = _mm256_madd_epi16(
-          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
-                                      row_indices(b, b_row, f[r], f_row[r]), lanes, 2),
-          low_half);
-      if (r < PLUS)
-        gained = _mm256_add_epi32(gained, w);
-      else
-        lost = _mm256_add_epi32(lost, w);
-    }
-  }
-  return horizontal_sum(_mm256_sub_epi32(gained, lost));
-}
-
-__attribute__((target("avx2"))) int32_t row_sum_avx2(const int16_t* triangle, int f,
-                                                     const uint16_t* list, int n) {
-  const int* base = reinterpret_cast<const int*>(triangle);
-  const __m256i low_half = _mm256_set1_epi32(1);
-  const __m256i vf = _mm256_set1_epi32(f);
-  const __m256i f_row = _mm256_set1_epi32(row_starts.at[f]);
-  __m256i sum = _mm256_setzero_si256();
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    const __m256i b =
-        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j)));
-    const __m256i w = _mm256_i32gather_epi32(base, row_indices(b, vf, f_row), 2);
-    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, low_half));
+    add_rows<PLUS, MINUS>(base, b, all_lanes, f, f_row, &gained, &lost);
   }
   if (j < n) {
     // The list may end at n: the last entries go through a padded copy.
     uint16_t rest[8] = {};
     std::memcpy(rest, list + j, static_cast<size_t>(n - j) * sizeof(uint16_t));
     const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rest)));
-    const __m256i w = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
-                                                  row_indices(b, vf, f_row), first_lanes(n - j), 2);
-    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(w, low_half));
+    add_rows<PLUS, MINUS>(base, b, first_lanes(n - j), f, f_row, &gained, &lost);
   }
-  return horizontal_sum(sum);
+  return horizontal_sum(_mm256_sub_epi32(gained, lost));
 }
 
 bool detect_avx2() {
@@ -212,8 +185,8 @@ int32_t triangle_rows_change(const int16_t* triangle, const int* plus, int plus_
     if (plus_count == 2 && minus_count == 1) return rows_change_avx2<2, 1>(triangle, plus, minus, list, n);
     if (plus_count == 2 && minus_count == 3) return rows_change_avx2<2, 3>(triangle, plus, minus, list, n);
     int32_t sum = 0;
-    for (int r = 0; r < plus_count; ++r) sum += row_sum_avx2(triangle, plus[r], list, n);
-    for (int r = 0; r < minus_count; ++r) sum -= row_sum_avx2(triangle, minus[r], list, n);
+    for (int r = 0; r < plus_count; ++r) sum += rows_change_avx2<1, 0>(triangle, plus + r, nullptr, list, n);
+    for (int r = 0; r < minus_count; ++r) sum -= rows_change_avx2<1, 0>(triangle, minus + r, nullptr, list, n);
     return sum;
   }
 #endif
@@ -229,7 +202,7 @@ int32_t triangle_pair_sum(const int16_t* triangle, const uint16_t* sorted, int n
 
 int32_t triangle_row_sum(const int16_t* triangle, int f, const uint16_t* list, int n) {
 #if MURAVO_AVX2_SUMS
-  if (use_avx2) return row_sum_avx2(triangle, f, list, n);
+  if (use_avx2) return rows_change_avx2<1, 0>(triangle, &f, nullptr, list, n);
 #endif
   return triangle_row_sum_portable(triangle, f, list, n);
 }

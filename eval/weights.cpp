@@ -50,11 +50,14 @@ void init_king_area() {
     const int r = sq / 9, c = sq % 9;
     for (int side = BLACK; side <= WHITE; ++side) {
       KingAreaCells& box = king_area_cells[side][sq];
-      box.count = 0;
+      box = KingAreaCells{};
       const int first_row = side == BLACK ? r - 2 : r - 1;
       for (int row = first_row; row <= first_row + 3; ++row)
         for (int col = c - 1; col <= c + 1; ++col)
-          if (row >= 0 && row < 9 && col >= 0 && col < 9) box.cells[box.count++] = row * 9 + col;
+          if (row >= 0 && row < 9 && col >= 0 && col < 9) {
+            box.cells[box.count++] = row * 9 + col;
+            box.holds[row * 9 + col] = 1;
+          }
     }
   }
 }

@@ -33,6 +33,7 @@ static_assert(offsetof(KingAreaEntry, value) == 8);
 struct KingAreaCells {
   int32_t count;
   int32_t cells[25];
+  uint8_t holds[81];  // 1 for the squares among `cells`
 };
 
 // fv.bin: three little-endian sections, back to back, no header.

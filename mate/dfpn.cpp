@@ -29,6 +29,17 @@ inline int captured_type(const Position& p, const Move& m) {
   const int code = p.board[m.to];
   return hand_slot[code < 0 ? -code : code] + 1;
 }
+
+// The attacker's hand a proof needs before its check m, from the hand it needs after: a
+// dropped piece was in the hand, a captured one was not yet.
+inline MateHand hand_before_check(const Position& p, const Move& m, MateHand after) {
+  if (m.from < 0) {
+    after.add(-m.from);
+  } else if (const int t = captured_type(p, m); t != 0 && after.count(t) > 0) {
+    after.remove(t);
+  }
+  return after;
+}
 }  // namespace
 
 uint64_t MateSolver::table_key(const Position& p, bool or_node) const {
@@ -101,11 +112,7 @@ int MateSolver::short_mate(const Position& p, bool or_node, int plies, int level
         l = short_mate(child, false, plies - 1, level + 1, need);
         if (l < 0) continue;
       }
-      if (m.from < 0) {
-        need->add(-m.from);
-      } else if (const int t = captured_type(p, m); t != 0 && need->count(t) > 0) {
-        need->remove(t);
-      }
+      *need = hand_before_check(p, m, *need);
       return l + 1;
     }
   }
@@ -253,12 +260,7 @@ void MateSolver::mid(const Position& p, int depth, bool or_node, uint32_t th_phi
         // Proven child: the attacker's hand its proof needs here, and its length.
         MateHand need = e.proof_hand;
         if (or_node) {
-          const Move& m = c.move;
-          if (m.from < 0) {
-            need.add(-m.from);
-          } else if (const int t = captured_type(p, m); t != 0 && need.count(t) > 0) {
-            need.remove(t);
-          }
+          need = hand_before_check(p, c.move, need);
           if (length_child < 0 || e.length < length) {
             length = e.length;
             length_child = i;
