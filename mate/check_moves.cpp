@@ -1,6 +1,11 @@
 #include "mate/check_moves.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mate/evasion_moves.h"
 #include "movegen/attacks.h"
@@ -12,16 +17,37 @@
 #include "position/make_move.h"
 
 namespace {
-inline int distance(int a, int b) { return a > b ? a - b : b - a; }
+// What a square is to the enemy king, looked up once per square instead of computed
+// from rows and columns for every candidate move.
+struct KingRelation {
+  int8_t dir;      // the ray direction from the king to the square, -1 off its lines
+  int8_t index;    // the square's place on that ray (0: next to the king)
+  bool near;       // within two ranks and one file: a step or jump from there may check
+  bool may_step;   // within four ranks and two files: a stepping piece there may give a
+                   // direct check after one move (a jump plus a knight's reach)
+};
 
-// Whether a piece of `type` on `from` can give check at all with king `k`: sliders always;
-// a stepping piece when it stands near the king (a knight jump plus a knight's reach is at
-// most four ranks and two files) or on one of the king's lines (a discovered check).
-inline bool may_check(int type, int from, int k) {
-  if (type == KY || type == KA || type == HI || type == UM || type == RY) return true;
-  if (distance(from / 9, k / 9) <= 4 && distance(from % 9, k % 9) <= 2) return true;
-  return line_relation[BLACK][from][k] != 0;
+constexpr int8_t direction_of(int dr, int dc) {
+  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
+                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
+  return DIRECTIONS[((dr > 0) - (dr < 0) + 1) * 3 + (dc > 0) - (dc < 0) + 1];
 }
+
+struct KingRelations {
+  KingRelation of[81][81];  // [king][square]
+  constexpr KingRelations() : of{} {
+    for (int k = 0; k < 81; ++k)
+      for (int sq = 0; sq < 81; ++sq) {
+        const int dr = sq / 9 - k / 9, dc = sq % 9 - k % 9;
+        const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
+        const bool on_line = sq != k && (dr == 0 || dc == 0 || ar == ac);
+        of[k][sq] = KingRelation{on_line ? direction_of(dr, dc) : int8_t{-1},
+                                 static_cast<int8_t>((ar > ac ? ar : ac) - 1), ar <= 2 && ac <= 1,
+                                 ar <= 4 && ac <= 2};
+      }
+  }
+};
+constexpr KingRelations king_relations;
 
 // The enemy king's lines as they stand, for a cheap check test of every candidate move:
 // along each ray from the king, the index of its first occupied square (the ray's length
@@ -51,58 +77,159 @@ KingLines king_lines(const Position& p) {
   return c;
 }
 
-// The direction from the king to `sq`, -1 off the king's lines.
-inline int king_direction(int k, int sq) { return line_relation[BLACK][k][sq] != 0 ? direction_toward(k, sq) : -1; }
-
-// gives_check for a board move whose piece is `type` after the move, from the king's lines;
-// `from_dir` and `to_dir` are king_direction of the origin and the destination. A move
-// along one of the king's lines (rare) takes the general test, which sees the origin
-// emptied.
+// The squares of `side`'s pieces.
 template <int SIDE>
-bool checks_king(Position& p, const KingLines& c, const Move& m, int type, int from_dir, int to_dir) {
-  const int k = c.king;
-  if (step_attack[SIDE][type][m.to][k]) return true;
-  if (from_dir >= 0) {
-    if (from_dir == to_dir) return gives_check(SIDE, p, m) != 0;
-    if (c.discoverer[from_dir] == m.from) return true;
-  }
-  if (to_dir < 0) return false;
-  const int index = std::max(distance(m.to / 9, k / 9), distance(m.to % 9, k % 9)) - 1;
-  return index <= c.open[to_dir] && ray_slider(SIDE, to_dir)[SIDE == BLACK ? type : -type];
+SquareSet own_squares(const int8_t* board) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  auto own = [&](int at) -> uint64_t {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + at));
+    const __m128i mask = SIDE == BLACK ? _mm_cmpgt_epi8(cells, zero) : _mm_cmplt_epi8(cells, zero);
+    return static_cast<uint16_t>(_mm_movemask_epi8(mask));
+  };
+  return {own(0) | own(16) << 16 | own(32) << 32 | own(48) << 48,
+          own(64) | uint64_t{piece_moves::is_own<SIDE>(board[80])} << 16};
+#else
+  SquareSet s;
+  for (int sq = 0; sq < 81; ++sq)
+    if (piece_moves::is_own<SIDE>(board[sq])) s.add(sq);
+  return s;
+#endif
 }
+
+// The checks of one piece of `SIDE`: its destinations in the general generator's order,
+// each in the forms the rules allow (plain first), kept when they check and are legal.
+template <int SIDE>
+class PieceChecks {
+ public:
+  PieceChecks(Position& p, const KingLines& lines, bool in_check, Move* list, int* n)
+      : p_(p), lines_(lines), rel_(king_relations.of[lines.king]), in_check_(in_check), list_(list), n_(n) {}
+
+  void piece(int from, int type) {
+    from_ = from;
+    type_ = type;
+    code_ = p_.board[from];
+    from_dir_ = rel_[from].dir;
+    discovers_ = from_dir_ >= 0 && lines_.discoverer[from_dir_] == from;
+    const uint8_t* rule = promotion_rule[SIDE][type];
+    from_rule_ = rule[from];
+    switch (type) {
+      case KY: {
+        const SquareList& ray = SIDE == BLACK ? ray_up[from] : ray_down[from];
+        walk(ray);
+        return;
+      }
+      case KA:
+        rays_from(RAY_UP_LEFT);
+        return;
+      case HI:
+        rays_from(RAY_UP);
+        return;
+      case UM:
+        steps(STEP_ORTHO);
+        rays_from(RAY_UP_LEFT);
+        return;
+      case RY:
+        steps(STEP_DIAG);
+        rays_from(RAY_UP);
+        return;
+      default:
+        steps(piece_step_kind[type]);
+    }
+  }
+
+ private:
+  void steps(int kind) {
+    const SquareList& targets = step_targets[SIDE][kind][from_];
+    for (int i = 0; i < targets.count; ++i) {
+      const int to = targets.squares[i];
+      if (!piece_moves::is_own<SIDE>(p_.board[to])) destination(to);
+    }
+  }
+  void walk(const SquareList& ray) {
+    for (int i = 0; i < ray.count; ++i) {
+      const int to = ray.squares[i];
+      const int target = p_.board[to];
+      if (piece_moves::is_own<SIDE>(target)) break;
+      destination(to);
+      if (target != 0) break;
+    }
+  }
+  void rays_from(int first) {
+    for (int dir = first; dir < first + 4; ++dir) walk(rays[dir][from_]);
+  }
+
+  void destination(int to) {
+    const KingRelation& r = rel_[to];
+    // Unless the piece uncovers a slider, only a destination on one of the king's lines
+    // or within a knight's jump of the king can give check.
+    if (!discovers_ && !r.near && r.dir < 0) return;
+    const int rel_row = SIDE == BLACK ? to / 9 : 8 - to / 9;
+    const bool plain = !(((type_ == FU || type_ == KY) && rel_row == 0) || (type_ == KE && rel_row <= 1));
+    const bool promotes = (from_rule_ | promotion_rule[SIDE][type_][to]) != 0;
+    Move m;
+    if (plain) {
+      put_move(&m, from_, to, code_, 0);
+      take(m, type_, r.dir);
+    }
+    if (promotes) {
+      put_move(&m, from_, to, code_, 1);
+      take(m, promote_piece[type_], r.dir);
+    }
+  }
+
+  // gives_check for a board move whose piece is `type` after the move, from the king's
+  // lines.
+  bool checks_king(const Move& m, int type, int to_dir) {
+    const int k = lines_.king;
+    if (step_attack[SIDE][type][m.to][k]) return true;
+    if (to_dir < 0) return discovers_;
+    const int open = lines_.open[to_dir];
+    // Along the line it stands on, the piece uncovers nothing: the line stays closed
+    // unless the piece was the first on it (the walk left the squares it crossed empty)
+    // or it takes the first.
+    bool clear = rel_[m.to].index <= open;
+    if (from_dir_ >= 0 && from_dir_ != to_dir) {
+      if (discovers_) return true;
+    } else if (from_dir_ == to_dir) {
+      clear = clear || rel_[from_].index == open;
+    }
+    return clear && ray_slider(SIDE, to_dir)[SIDE == BLACK ? type : -type];
+  }
+
+  void take(const Move& m, int type, int to_dir) {
+    if (checks_king(m, type, to_dir) && leaves_king_safe(SIDE, p_, m, in_check_)) list_[(*n_)++] = m;
+  }
+
+  Position& p_;
+  const KingLines& lines_;
+  const KingRelation* rel_;
+  const bool in_check_;
+  Move* list_;
+  int* n_;
+  int from_ = 0, type_ = 0, code_ = 0, from_dir_ = -1, from_rule_ = 0;
+  bool discovers_ = false;
+};
 
 template <int SIDE>
 int board_checks(Position& p, bool in_check, Move* list) {
   const int k = p.king_square[1 - SIDE];
   const KingLines lines = king_lines<SIDE>(p);
+  const KingRelation* rel = king_relations.of[k];
   int n = 0;
-  Move moves[piece_moves::PIECE_MOVES_BOUND];  // constructed once, not once per piece
-  for (int from = 0; from < 81; ++from) {
-    const int code = p.board[from];
-    if (!piece_moves::is_own<SIDE>(code)) continue;
-    const int type = SIDE == BLACK ? code : -code;
-    if (!may_check(type, from, k)) continue;
-    const int count = piece_moves::piece<SIDE, false>(p, type, from, moves);
-    // Unless the piece uncovers a slider, only a destination on one of the king's lines
-    // or within a knight's jump of the king can give check.
-    const int from_dir = king_direction(k, from);
-    const bool discovers = from_dir >= 0 && lines.discoverer[from_dir] == from;
-    for (int i = 0; i < count; ++i) {
-      const int to = moves[i].to;
-      const bool near = distance(to / 9, k / 9) <= 2 && distance(to % 9, k % 9) <= 1;
-      const int to_dir = king_direction(k, to);
-      if (!discovers && !near && to_dir < 0) continue;
-      // The non-promoting form the general generators leave out goes first.
-      Move forms[2] = {moves[i], moves[i]};
-      int n_forms = 1;
-      if (has_unpromoted_form(SIDE, p, moves, i)) {
-        forms[0].promote = 0;
-        n_forms = 2;
-      }
-      for (int f = 0; f < n_forms; ++f)
-        if (checks_king<SIDE>(p, lines, forms[f], forms[f].promote ? promote_piece[type] : type, from_dir, to_dir) &&
-            leaves_king_safe(SIDE, p, forms[f], in_check))
-          list[n++] = forms[f];
+  PieceChecks<SIDE> checks(p, lines, in_check, list, &n);
+  SquareSet own = own_squares<SIDE>(p.board);
+  // Ascending origins: the low word first, then the high one.
+  for (uint64_t* word : {&own.lo, &own.hi}) {
+    const int base = word == &own.lo ? 0 : 64;
+    for (uint64_t bits = *word; bits != 0; bits &= bits - 1) {
+      const int from = base + std::countr_zero(bits);
+      const int type = SIDE == BLACK ? p.board[from] : -p.board[from];
+      // Sliders may always check; a stepping piece only from near the king or by
+      // uncovering a line.
+      const bool slider = type == KY || type == KA || type == HI || type == UM || type == RY;
+      if (!slider && !rel[from].may_step && rel[from].dir < 0) continue;
+      checks.piece(from, type);
     }
   }
   return n;
