@@ -12,6 +12,8 @@
 namespace {
 // Folded into the keys of positions with the defender to move.
 constexpr uint64_t DEFENDER_TO_MOVE = 0x9E3779B97F4A7C15ULL;
+// Folded into the move cache's keys when WHITE attacks.
+constexpr uint64_t WHITE_ATTACKS = 0xC2B2AE3D27D4EB4FULL;
 constexpr int CHECK_INTERVAL = 1024;  // nodes between two looks at the clock and the stop flag
 
 int64_t now_ns() {
@@ -51,7 +53,13 @@ uint64_t MateSolver::full_key(const Position& p, bool or_node) const {
 }
 
 int MateSolver::generate(Position& p, bool or_node, Move* list) {
-  return or_node ? generate_checks(attacker_, p, list) : generate_mate_evasions(1 - attacker_, p, list);
+  // The side to move and the generator follow from or_node and the attacker.
+  const uint64_t key = full_key(p, or_node) ^ (attacker_ == WHITE ? WHITE_ATTACKS : 0);
+  int n = moves_.find(key, list);
+  if (n >= 0) return n;
+  n = or_node ? generate_checks(attacker_, p, list) : generate_mate_evasions(1 - attacker_, p, list);
+  moves_.keep(key, list, n);
+  return n;
 }
 
 MateHand MateSolver::mated_proof_hand(const Position& p) const {
@@ -387,6 +395,7 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
   child_positions_.resize(MATE_MAX_PLY + 1);
   for (auto& list : short_moves_) list.resize(MATE_MOVES_CAPACITY);
   if (!table_.allocate(limits.hash_mb == 0 ? 1 : limits.hash_mb)) return result;
+  moves_.allocate(MOVE_CACHE_BITS);
 
   max_ply_ = MATE_MAX_PLY;
   const MateProbe root = prove(p, true);

@@ -37,10 +37,12 @@
 
 #include "mate/hand.h"
 #include "mate/mate_table.h"
+#include "mate/move_cache.h"
 #include "position/position.h"
 
 constexpr size_t DEFAULT_MATE_HASH_MB = 64;
 constexpr int MATE_MAX_PLY = 400;
+constexpr int MOVE_CACHE_BITS = 14;  // 16,384 lists of up to 29 moves: 2 MB
 // Plies left by the depth cap up to which a position is decided by a look at its moves:
 // the attacker's mate at once, the defender's mate by answers each mated at once. (The
 // attacker's mate in three took more time than the search it saved.)
@@ -112,6 +114,7 @@ class MateSolver {
   bool principal_line(const Position& root, std::vector<Move>* line);
 
   MateTable table_;
+  MateMoveCache moves_;  // the lists generated last, read back when a position is expanded
   int attacker_ = 0;
   std::vector<std::vector<Child>> children_;  // by depth
   std::vector<std::vector<Position>> child_positions_;  // by depth: the children's positions
