@@ -155,10 +155,10 @@ bool any_evasion(const Position& p) {
 }
 }  // namespace
 
-int generate_mate_evasions(int side, Position& p, Move* list) {
+int generate_mate_evasions(int side, const Position& p, Move* list) {
   return side == BLACK ? evasions<BLACK>(p, list) : evasions<WHITE>(p, list);
 }
 
-bool has_legal_evasion(int side, Position& p) {
+bool has_legal_evasion(int side, const Position& p) {
   return side == BLACK ? any_evasion<BLACK>(p) : any_evasion<WHITE>(p);
 }
