@@ -103,4 +103,43 @@ TEST(MateEvasionsTest, AreTheFullGeneratorsLegalMovesOfTheSideInCheck) {
   }
   EXPECT_GT(cases, 50);
 }
+
+// The answers where a legal generator that skips the make-and-test can go wrong: pins
+// (found only from an enemy slider that looks at the king), double check, the king's step
+// along the checker's line, the pawn files of the block drops and the promotion forms.
+TEST(MateEvasionsTest, PinsDoubleChecksAndFormsInOrder) {
+  struct Case {
+    const char* name;
+    const char* sfen;
+    const char* expected;  // the whole list in order
+  };
+  const Case cases[] = {
+      // The gold on 5h could take the knight but the rook behind it pins it.
+      {"pinned gold keeps still", "4r3k/9/9/9/9/9/5n3/4G1S2/4K4 b - 1", "5i6h 5i4h 5i6i 5i4i 3h4g"},
+      // Mate: only that pinned gold reaches the knight and the king is walled in.
+      {"pinned gold is no answer", "4r3k/9/9/9/9/9/5n3/3LGN3/3NKL3 b - 1", ""},
+      // A lance looks one way only: the white lance on 5h does not pin the gold on 5b.
+      {"lance looking away pins nothing", "4K4/4Gs3/9/9/9/9/9/4l4/k8 b - 1", "5a6a 5a4a 5a6b 5a4b 5b4b"},
+      // Two own pieces between the rook and the king: neither is pinned.
+      {"two pieces on the line", "4r3k/9/9/9/9/4S4/4Gn3/9/4K4 b - 1", "5i6h 5i5h 5i4h 5i6i 5i4i 5f4g 5g4g"},
+      // Rook and knight both check: the silver's capture and the gold's block do not help.
+      {"double check", "4r3k/9/9/9/9/3G5/5n3/6S2/4K4 b - 1", "5i6h 5i4h 5i6i 5i4i"},
+      // The rook's line goes on through the king's square: no step back to 5i.
+      {"no step along the checker's line", "4r3k/9/9/9/3G5/9/9/4K4/9 b P 1", "5h6g 5h4g 5h6h 5h4h 5h6i 5h4i 6e5d 6e5e P*5b P*5c P*5d P*5e P*5f P*5g"},
+      // Block squares on three files: a pawn drop is barred on 3g only (own pawn on 3c).
+      {"pawn files of the block drops", "k8/9/6P2/9/8b/9/9/9/4K4 b P 1", "5i6h 5i5h 5i6i 5i4i P*2f P*4h"},
+      // Captures into the zone: bishop, rook and pawn both forms, the knight promotes.
+      {"promotion forms", "2B6/3g4R/3PK4/4N4/9/9/k8/9/9 b - 1", "5c6b 5c4b 5c4c 5c6d 5c4d 7a6b 7a6b+ 6c6b 6c6b+ 5d6b+ 1b6b 1b6b+"},
+  };
+  for (const Case& c : cases) {
+    int side = BLACK;
+    const Position p = position_from_sfen(c.sfen, &side);
+    Position work = p;
+    Move list[MATE_MOVES_CAPACITY];
+    const int n = generate_mate_evasions(side, work, list);
+    EXPECT_EQ(usi_list(list, n), c.expected) << c.name;
+    EXPECT_EQ(move_identities(list, n), reference_answers(side, p)) << c.name;
+    EXPECT_EQ(has_legal_evasion(side, work), n > 0) << c.name;
+  }
+}
 }  // namespace
