@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "mate/evasion_moves.h"
+#include "mate/line_attacks.h"
+#include "mate/side_squares.h"
 #include "movegen/attacks.h"
 #include "movegen/check.h"
 #include "movegen/geometry.h"
@@ -23,8 +22,6 @@ struct KingRelation {
   int8_t dir;      // the ray direction from the king to the square, -1 off its lines
   int8_t index;    // the square's place on that ray (0: next to the king)
   bool near;       // within two ranks and one file: a step or jump from there may check
-  bool may_step;   // within four ranks and two files: a stepping piece there may give a
-                   // direct check after one move (a jump plus a knight's reach)
 };
 
 constexpr int8_t direction_of(int dr, int dc) {
@@ -42,8 +39,7 @@ struct KingRelations {
         const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
         const bool on_line = sq != k && (dr == 0 || dc == 0 || ar == ac);
         of[k][sq] = KingRelation{on_line ? direction_of(dr, dc) : int8_t{-1},
-                                 static_cast<int8_t>((ar > ac ? ar : ac) - 1), ar <= 2 && ac <= 1,
-                                 ar <= 4 && ac <= 2};
+                                 static_cast<int8_t>((ar > ac ? ar : ac) - 1), ar <= 2 && ac <= 1};
       }
   }
 };
@@ -60,41 +56,50 @@ struct KingLines {
 };
 
 template <int SIDE>
-KingLines king_lines(const Position& p) {
+KingLines king_lines(const Position& p, const SquareSet& occupied) {
   KingLines c;
   c.king = p.king_square[1 - SIDE];
-  for (int dir = 0; dir < 8; ++dir) {
-    const SquareList& ray = rays[dir][c.king];
-    int i = 0;
-    while (i < ray.count && p.board[ray.squares[i]] == 0) ++i;
-    c.open[dir] = static_cast<int8_t>(i);
+  const KingRelation* rel = king_relations.of[c.king];
+  line_attacks::any_direction([&](auto dir) {
+    const int first = first_on_ray(dir, c.king, occupied);
+    c.open[dir] = static_cast<int8_t>(first < 0 ? rays[dir][c.king].count : rel[first].index);
     c.discoverer[dir] = -1;
-    if (i == ray.count || !piece_moves::is_own<SIDE>(p.board[ray.squares[i]])) continue;
-    int j = i + 1;
-    while (j < ray.count && p.board[ray.squares[j]] == 0) ++j;
-    if (j < ray.count && ray_slider(SIDE, dir)[p.board[ray.squares[j]]]) c.discoverer[dir] = ray.squares[i];
-  }
+    if (first >= 0 && piece_moves::is_own<SIDE>(p.board[first])) {
+      const int behind = first_on_ray(dir, first, occupied);
+      if (behind >= 0 && ray_slider(SIDE, dir)[p.board[behind]]) c.discoverer[dir] = static_cast<int8_t>(first);
+    }
+    return false;
+  });
   return c;
 }
 
-// The squares of `side`'s pieces.
-template <int SIDE>
-SquareSet own_squares(const int8_t* board) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  auto own = [&](int at) -> uint64_t {
-    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + at));
-    const __m128i mask = SIDE == BLACK ? _mm_cmpgt_epi8(cells, zero) : _mm_cmplt_epi8(cells, zero);
-    return static_cast<uint16_t>(_mm_movemask_epi8(mask));
-  };
-  return {own(0) | own(16) << 16 | own(32) << 32 | own(48) << 48,
-          own(64) | uint64_t{piece_moves::is_own<SIDE>(board[80])} << 16};
-#else
-  SquareSet s;
-  for (int sq = 0; sq < 81; ++sq)
-    if (piece_moves::is_own<SIDE>(board[sq])) s.add(sq);
-  return s;
-#endif
+// For the stepping pieces: the squares each step pattern reaches from a square, and the
+// squares from which a piece of a type, or of its promoted form, steps onto the king. A
+// piece whose reach misses the latter gives no direct check.
+struct StepCheckSets {
+  SquareSet reach[2][STEP_KINDS][81];  // [side][step kind][from]
+  SquareSet onto[2][16][81];           // [side][type][king]
+};
+
+const StepCheckSets& step_check_sets() {
+  static const StepCheckSets sets = [] {
+    StepCheckSets s{};
+    for (int side = 0; side < 2; ++side)
+      for (int sq = 0; sq < 81; ++sq) {
+        for (int kind = 0; kind < STEP_KINDS; ++kind) {
+          const SquareList& cells = step_targets[side][kind][sq];
+          for (int i = 0; i < cells.count; ++i) s.reach[side][kind][sq].add(cells.squares[i]);
+        }
+        for (int type = 1; type < 16; ++type)
+          for (int k = 0; k < 81; ++k) {
+            const int promoted = promote_piece[type];
+            if (step_attack[side][type][sq][k] || (promoted != 0 && step_attack[side][promoted][sq][k]))
+              s.onto[side][type][k].add(sq);
+          }
+      }
+    return s;
+  }();
+  return sets;
 }
 
 // The checks of one piece of `SIDE`: its destinations in the general generator's order,
@@ -212,23 +217,28 @@ class PieceChecks {
 };
 
 template <int SIDE>
-int board_checks(Position& p, bool in_check, Move* list) {
+int board_checks(Position& p, const SideSquares& sides, bool in_check, Move* list) {
   const int k = p.king_square[1 - SIDE];
-  const KingLines lines = king_lines<SIDE>(p);
+  const KingLines lines = king_lines<SIDE>(p, sides.occupied());
   const KingRelation* rel = king_relations.of[k];
+  const StepCheckSets& step_sets = step_check_sets();
   int n = 0;
   PieceChecks<SIDE> checks(p, lines, in_check, list, &n);
-  SquareSet own = own_squares<SIDE>(p.board);
   // Ascending origins: the low word first, then the high one.
-  for (uint64_t* word : {&own.lo, &own.hi}) {
-    const int base = word == &own.lo ? 0 : 64;
-    for (uint64_t bits = *word; bits != 0; bits &= bits - 1) {
-      const int from = base + std::countr_zero(bits);
+  const SquareSet own = sides.of[SIDE];
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = word == 0 ? own.lo : own.hi; bits != 0; bits &= bits - 1) {
+      const int from = word * 64 + std::countr_zero(bits);
       const int type = SIDE == BLACK ? p.board[from] : -p.board[from];
-      // Sliders may always check; a stepping piece only from near the king or by
-      // uncovering a line.
+      // Sliders may always check; a stepping piece only by stepping onto a square from
+      // which it (in either form) reaches the king, or by uncovering a line.
       const bool slider = type == KY || type == KA || type == HI || type == UM || type == RY;
-      if (!slider && !rel[from].may_step && rel[from].dir < 0) continue;
+      if (!slider) {
+        const int dir = rel[from].dir;
+        const bool discovers = dir >= 0 && lines.discoverer[dir] == from;
+        if (!discovers && (step_sets.reach[SIDE][piece_step_kind[type]][from] & step_sets.onto[SIDE][type][k]).empty())
+          continue;
+      }
       checks.piece(from, type);
     }
   }
@@ -299,7 +309,11 @@ int drop_checks(int side, Position& p, bool in_check, Move* list) {
 }  // namespace
 
 int generate_checks(int side, Position& p, Move* list) {
-  const bool in_check = find_attacker(side, p, p.king_square[side]) != -1;
-  int n = side == BLACK ? board_checks<BLACK>(p, in_check, list) : board_checks<WHITE>(p, in_check, list);
+  const SideSquares sides = side_squares(p.board);
+  const SquareSet occupied = sides.occupied();
+  const int king = p.king_square[side];
+  const bool in_check = side == BLACK ? line_attacks::attacked<BLACK>(p, occupied, sides.of[WHITE], king)
+                                      : line_attacks::attacked<WHITE>(p, occupied, sides.of[BLACK], king);
+  const int n = side == BLACK ? board_checks<BLACK>(p, sides, in_check, list) : board_checks<WHITE>(p, sides, in_check, list);
   return n + drop_checks(side, p, in_check, list + n);
 }
