@@ -90,7 +90,7 @@ const StepCheckSets& step_check_sets() {
           const SquareList& cells = step_targets[side][kind][sq];
           for (int i = 0; i < cells.count; ++i) s.reach[side][kind][sq].add(cells.squares[i]);
         }
-        for (int type = 1; type < 16; ++type)
+        for (int type = FU; type <= RY; ++type)
           for (int k = 0; k < 81; ++k) {
             const int promoted = promote_piece[type];
             if (step_attack[side][type][sq][k] || (promoted != 0 && step_attack[side][promoted][sq][k]))

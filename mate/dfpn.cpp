@@ -5,6 +5,7 @@
 
 #include "mate/check_moves.h"
 #include "mate/evasion_moves.h"
+#include "mate/king_escapes.h"
 #include "movegen/attacks.h"
 #include "movegen/geometry.h"
 #include "position/make_move.h"
@@ -106,9 +107,12 @@ int MateSolver::short_mate(const Position& p, bool or_node, int plies, int level
   }
   const int n = generate(work, true, list);
   if (n == 0) return -2;
+  const SquareSet free = king_free_squares(1 - attacker_, p);
   for (int pass = 0; pass < (plies >= 3 ? 2 : 1); ++pass) {
     for (int i = 0; i < n; ++i) {
       const Move m = list[i];
+      // A check that leaves the king a free square mates not at once.
+      if (pass == 0 && keeps_free_square(attacker_, p, m, free)) continue;
       Position child = p;
       make_move(attacker_, child, m);
       int l = 0;
