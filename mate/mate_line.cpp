@@ -4,6 +4,7 @@
 
 #include "mate/dfpn.h"
 #include "mate/evasion_moves.h"
+#include "mate/king_escapes.h"
 #include "position/make_move.h"
 
 bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
@@ -31,8 +32,10 @@ bool MateSolver::principal_line(const Position& root, std::vector<Move>* line) {
     // A mate at once is the shortest, then one in three; positions near the depth cap are
     // proven by such a look at the moves and never expanded, so their children are not in
     // the table.
+    const SquareSet free = or_node ? king_free_squares(1 - attacker_, p) : SquareSet{};
     for (int plies = 0; plies <= 2 && or_node && chosen < 0; plies += 2) {
       for (int i = 0; i < n && chosen < 0; ++i) {
+        if (plies == 0 && keeps_free_square(attacker_, p, moves[i], free)) continue;
         Position child = p;
         make_move(mover, child, moves[i]);
         MateHand need;
