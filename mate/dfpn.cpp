@@ -405,12 +405,13 @@ MateResult MateSolver::solve(const Position& p, int attacker, const MateLimits& 
   const MateProbe root = prove(p, true);
   if (root.pn == 0) {
     // Shorter mates: search again with the depth capped below the mate found, on a budget
-    // of twice the first proof's nodes, at least 500 (and within the caller's limits). Four
-    // times, with at least 20,000 nodes, made a mate of 9 to 13 plies cost 23 ms at the
-    // median instead of 4, for a shorter line in 6 of 217 mates; at least 2,000 nodes made
-    // the median bench position a fifth dearer for 6 plies over 217 mates.
+    // of the first proof's nodes, at least 300 (and within the caller's limits). Most of a
+    // budget goes to passes that find nothing shorter; twice the first proof with at least
+    // 500 made the median bench position about a sixth dearer for lines 2% shorter (2,049
+    // plies over the 217 fixture mates instead of 2,087). Four times, with at least 20,000
+    // nodes, made a mate of 9 to 13 plies cost 23 ms at the median instead of 4.
     const MateLimits caller = limits_;
-    const uint64_t budget_end = nodes_ + std::max<uint64_t>(2 * nodes_, 500);
+    const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_, 300);
     if (limits_.nodes == 0 || limits_.nodes > budget_end) limits_.nodes = budget_end;
     next_check_ = std::min(next_check_, limits_.nodes);
     for (int length = root.length; length > 1 && !stopped_;) {
