@@ -1,14 +1,10 @@
 #include "mate/check_moves.h"
 
-#include <algorithm>
 #include <bit>
-
 
 #include "mate/evasion_moves.h"
 #include "mate/line_attacks.h"
 #include "mate/side_squares.h"
-#include "movegen/attacks.h"
-#include "movegen/check.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "movegen/move_record.h"
@@ -93,7 +89,7 @@ const StepCheckSets& step_check_sets() {
         for (int type = FU; type <= RY; ++type)
           for (int k = 0; k < 81; ++k) {
             const int promoted = promote_piece[type];
-            if (step_attack[side][type][sq][k] || (promoted != 0 && step_attack[side][promoted][sq][k]))
+            if (step_attack[side][type][sq][k] || step_attack[side][promoted][sq][k])
               s.onto[side][type][k].add(sq);
           }
       }
