@@ -1,5 +1,6 @@
 #include "mate/mate_table.h"
 
+#include <bit>
 
 bool MateTable::allocate(size_t megabytes) {
   if (megabytes == megabytes_ && table_) {
@@ -34,20 +35,25 @@ void MateTable::clear() {
 MateProbe MateTable::probe(uint64_t key, MateHand hand, const MatePath& path, int depth, int max_length) const {
   MateProbe r;
   const MateEntry* b = bucket_of(key);
-  // The shortest proof that covers the hand wins over everything else.
+  // The shortest proof that covers the hand wins over everything else. The entries of
+  // the position are marked on the way, so that the second look visits only them.
   const MateEntry* proof = nullptr;
+  unsigned others = 0;
   for (int i = 0; i < BUCKET; ++i) {
     const MateEntry& e = b[i];
-    if (holds(e, key) && e.pn == 0 && hand.covers(e.hand) && (proof == nullptr || e.length < proof->length))
+    if (!holds(e, key)) continue;
+    if (e.pn != 0) {
+      others |= 1u << i;
+    } else if (hand.covers(e.hand) && (proof == nullptr || e.length < proof->length)) {
       proof = &e;
+    }
   }
   if (proof != nullptr) {
     if (proof->length <= max_length) return MateProbe{0, MATE_INFINITE, proof->length, 0, true, proof->hand};
     r.known = true;  // proven, but too long for the search under way
   }
-  for (int i = 0; i < BUCKET; ++i) {
-    const MateEntry& e = b[i];
-    if (!holds(e, key) || e.pn == 0) continue;
+  for (; others != 0; others &= others - 1) {
+    const MateEntry& e = b[std::countr_zero(others)];
     if (e.dn == 0) {
       if (!e.hand.covers(hand) || e.horizon < max_length) continue;
       const int length = e.stretch_length;
