@@ -20,12 +20,6 @@ struct KingRelation {
   bool near;       // within two ranks and one file: a step or jump from there may check
 };
 
-constexpr int8_t direction_of(int dr, int dc) {
-  constexpr int8_t DIRECTIONS[9] = {RAY_UP_LEFT, RAY_UP,        RAY_UP_RIGHT, RAY_LEFT,      -1,
-                                    RAY_RIGHT,   RAY_DOWN_LEFT, RAY_DOWN,     RAY_DOWN_RIGHT};
-  return DIRECTIONS[((dr > 0) - (dr < 0) + 1) * 3 + (dc > 0) - (dc < 0) + 1];
-}
-
 struct KingRelations {
   KingRelation of[81][81];  // [king][square]
   constexpr KingRelations() : of{} {
@@ -34,7 +28,7 @@ struct KingRelations {
         const int dr = sq / 9 - k / 9, dc = sq % 9 - k % 9;
         const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
         const bool on_line = sq != k && (dr == 0 || dc == 0 || ar == ac);
-        of[k][sq] = KingRelation{on_line ? direction_of(dr, dc) : int8_t{-1},
+        of[k][sq] = KingRelation{static_cast<int8_t>(on_line ? direction_toward(k, sq) : -1),
                                  static_cast<int8_t>((ar > ac ? ar : ac) - 1), ar <= 2 && ac <= 1};
       }
   }

@@ -155,6 +155,21 @@ bool any_evasion(const Position& p) {
 }
 }  // namespace
 
+SquareSet king_free_squares(int side, const Position& p) {
+  SquareSet free;
+  auto collect = [&](const auto& b) {
+    king_steps(p, b, [&](int to) {
+      free.add(to);
+      return true;
+    });
+  };
+  if (side == BLACK)
+    collect(Board<BLACK>(p));
+  else
+    collect(Board<WHITE>(p));
+  return free;
+}
+
 int generate_mate_evasions(int side, const Position& p, Move* list) {
   return side == BLACK ? evasions<BLACK>(p, list) : evasions<WHITE>(p, list);
 }

@@ -1,25 +1,9 @@
 #include "mate/king_escapes.h"
 
-#include "mate/line_attacks.h"
 #include "mate/side_squares.h"
 #include "movegen/geometry.h"
 
 namespace {
-template <int SIDE>
-SquareSet free_squares(const Position& p) {
-  const SideSquares pieces = side_squares(p.board);
-  SquareSet without_king = pieces.occupied();
-  const int k = p.king_square[SIDE];
-  without_king.remove(k);
-  SquareSet free;
-  any_square(neighbour_sets[k], [&](int to) {
-    if (!pieces.of[SIDE].has(to) && !line_attacks::attacked<SIDE>(p, without_king, pieces.of[1 - SIDE], to))
-      free.add(to);
-    return false;
-  });
-  return free;
-}
-
 // Whether a slider of `type` on a square reaches a square in `relation` to it (a
 // line_relation value seen by its side), paths taken as clear.
 inline bool slides_toward(int type, int relation) {
@@ -37,10 +21,6 @@ inline bool slides_toward(int type, int relation) {
   }
 }
 }  // namespace
-
-SquareSet king_free_squares(int side, const Position& p) {
-  return side == BLACK ? free_squares<BLACK>(p) : free_squares<WHITE>(p);
-}
 
 bool keeps_free_square(int mover, const Position& p, const Move& m, const SquareSet& free) {
   int type = m.from < 0 ? -m.from : (p.board[m.from] < 0 ? -p.board[m.from] : p.board[m.from]);

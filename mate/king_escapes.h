@@ -1,14 +1,10 @@
 // A quick "not mate" for the attacker's checks: the defender's king's free squares are
-// found once before the checks, and a check that cannot take away one of them leaves the
-// king a step, with no move made and no answer looked for.
+// found once before the checks (king_free_squares, evasion_moves.h), and a check that
+// cannot take away one of them leaves the king a step, with no move made and no answer
+// looked for.
 #pragma once
 #include "movegen/square_set.h"
 #include "position/position.h"
-
-// The squares next to `side`'s king that it could step to now: empty or enemy-held, and
-// attacked by no enemy piece with the king lifted (a slider's line through the king's
-// square reaches the far side).
-SquareSet king_free_squares(int side, const Position& p);
 
 // True when, after the move `m` of `mover` in `p`, the enemy king still has a square of
 // `free` (king_free_squares of the enemy, read before the move): one the move neither

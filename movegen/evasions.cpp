@@ -26,45 +26,26 @@ inline int put_with_forms(Move* out, int side, int from, int to, int code) {
 
 inline bool is_own(int side, int code) { return side == BLACK ? code > 0 : code < 0; }
 
-// Calls visit(to) for each square the king on `king_sq` can step to: not holding an own
-// piece and not attacked with the king lifted off its square; stops when visit returns false.
-template <class Visit>
-void visit_king_steps(int side, Position& p, int king_sq, Visit visit) {
+// King moves from `king_sq` to squares not holding an own piece and not attacked with the
+// king lifted off its square. Returns the number written.
+int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
   // 1. Lift the king so that sliders through its square are seen.
   const int8_t king = p.board[king_sq];
   p.board[king_sq] = 0;
-  // 2. Visit the targets that are not own pieces and not attacked.
+  // 2. Keep the targets that are not own pieces and not attacked.
+  int n = 0;
   const SquareList& targets = step_targets[side][STEP_KING][king_sq];
   for (int i = 0; i < targets.count; ++i) {
     int to = targets.squares[i];
     if (is_own(side, p.board[to])) continue;
     if (find_attacker(side, p, to) != -1) continue;
-    if (!visit(to)) break;
+    put_move(out + n++, king_sq, to, king, 0);
   }
   // 3. Put the king back.
   p.board[king_sq] = king;
-}
-
-// King moves from `king_sq` to the squares visit_king_steps allows. Returns the number written.
-int gen_king_evasions(int side, Position& p, int king_sq, Move* out) {
-  int n = 0;
-  const int8_t king = p.board[king_sq];
-  visit_king_steps(side, p, king_sq, [&](int to) {
-    put_move(out + n++, king_sq, to, king, 0);
-    return true;
-  });
   return n;
 }
 }  // namespace
-
-bool king_can_step_away(int side, Position& p) {
-  bool found = false;
-  visit_king_steps(side, p, p.king_square[side], [&](int) {
-    found = true;
-    return false;  // one is enough
-  });
-  return found;
-}
 
 int gen_moves_to(int side, const Position& p, int target, Move* out) {
   int n = 0;

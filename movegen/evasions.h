@@ -21,9 +21,6 @@ int generate_evasions(int side, Position& p, Move* list);
 // Every move of a non-king piece of `side` that ends on `target`, with the promotion forms
 // the rules allow. Returns the number written.
 int gen_moves_to(int side, const Position& p, int target, Move* out);
-// True when `side`'s king has a square to step to that no enemy piece attacks (the board
-// is the same afterwards).
-bool king_can_step_away(int side, Position& p);
 
 // Drops of `side` onto the `count` block squares (empty, ascending), by hand type FU..HI.
 int gen_block_drops(int side, const Position& p, Move* out, const int8_t* block, int count);

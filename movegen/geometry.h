@@ -92,7 +92,7 @@ inline int first_on_ray(int dir, int sq, const SquareSet& occupied) {
 extern SquareSet neighbour_sets[81];
 
 // The ray direction from square a toward square b, which share a line.
-inline int direction_toward(int a, int b) {
+constexpr int direction_toward(int a, int b) {
   const int dr = (b / 9 > a / 9) - (b / 9 < a / 9);
   const int dc = (b % 9 > a % 9) - (b % 9 < a % 9);
   // Indexed by (dr + 1) * 3 + (dc + 1).
