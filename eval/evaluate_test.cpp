@@ -1,4 +1,5 @@
 #include "eval/evaluate.h"
+#include "eval/inaniwa.h"
 #include "eval/king_area.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/keys.h"
-#include "search/control.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"

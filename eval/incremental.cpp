@@ -9,7 +9,7 @@
 #include "eval/king_area.h"
 #include "eval/pair_sums.h"
 #include "eval/weights.h"
-#include "search/control.h"
+#include "eval/inaniwa.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,3 +1,4 @@
+#include "eval/inaniwa.h"
 #include "eval/incremental.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "movegen/legal.h"
 #include "position/keys.h"
 #include "position/make_move.h"
-#include "search/control.h"
 #include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"

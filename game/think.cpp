@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "eval/inaniwa.h"
 #include "eval/weights.h"
 #include "game/book.h"
 #include "game/game_log.h"

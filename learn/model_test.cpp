@@ -1,3 +1,4 @@
+#include "eval/inaniwa.h"
 #include "learn/model.h"
 
 #include <gtest/gtest.h>

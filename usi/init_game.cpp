@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "eval/inaniwa.h"
 #include "eval/incremental.h"
 #include "game/game_log.h"
 #include "movegen/geometry.h"

@@ -1,3 +1,4 @@
+#include "eval/inaniwa.h"
 #include "usi/set_position.h"
 
 #include <gtest/gtest.h>
