@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/bench_random.h"
-#include "bench/game_record.h"
-#include "bench/records.h"
+#include "records/game_record.h"
+#include "records/records.h"
 #include "position/make_move.h"
 #include "search/control.h"
 #include "search/history.h"

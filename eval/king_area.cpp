@@ -3,6 +3,27 @@
 #include "eval/weights.h"
 #include "position/keys.h"
 
+KingAreaCells king_area_cells[2][81];
+
+void init_king_area() {
+  // BLACK looks two ranks ahead (up) and one behind, WHITE the mirror image;
+  // rows top-down, columns left to right, off-board cells skipped.
+  for (int sq = 0; sq < 81; ++sq) {
+    const int r = sq / 9, c = sq % 9;
+    for (int side = BLACK; side <= WHITE; ++side) {
+      KingAreaCells& box = king_area_cells[side][sq];
+      box = KingAreaCells{};
+      const int first_row = side == BLACK ? r - 2 : r - 1;
+      for (int row = first_row; row <= first_row + 3; ++row)
+        for (int col = c - 1; col <= c + 1; ++col)
+          if (row >= 0 && row < 9 && col >= 0 && col < 9) {
+            box.cells[box.count++] = row * 9 + col;
+            box.holds[row * 9 + col] = 1;
+          }
+    }
+  }
+}
+
 namespace {
 // The box hashes of one board, by its board key.
 struct BoxKeys {

@@ -6,6 +6,19 @@
 #include "position/move.h"
 #include "position/position.h"
 
+// The on-board squares of the box around a king; only the first `count` are meaningful.
+struct KingAreaCells {
+  int32_t count;
+  int32_t cells[25];
+  uint8_t holds[81];  // 1 for the squares among `cells`
+};
+
+// [side][king square]: the box hashed by king_area_value.
+extern KingAreaCells king_area_cells[2][81];
+
+// Builds king_area_cells; the pattern table is left as it is.
+void init_king_area();
+
 // The hash of the box around `side`'s king: for WHITE, the box of the rotated,
 // colour-swapped position, so one table serves both kings.
 uint64_t king_area_key(int side, const Position& p);

@@ -5,6 +5,9 @@
 #include "position/move.h"
 #include "position/position.h"
 
+// What a king move is taken to gain, in material points.
+constexpr int16_t king_move_margin = 440;
+
 // score (the mover's evaluation of `p`, 1/32 units) + 32 x the material the
 // move wins (capture, promotion, king_move_margin for a king move) + a
 // positional estimate read from the pair weights of the changed features.

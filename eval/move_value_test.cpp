@@ -18,7 +18,6 @@ int32_t block_element(int k, int flat) {
 
 TEST(EstimateMoveValue, MaterialGainKingMarginAndPositionalReads) {
   use_random_test_weights();
-  king_move_margin = 440;
   const struct {
     const char* what;
     Position p;

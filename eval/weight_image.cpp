@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "eval/move_value.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -228,13 +227,7 @@ WritableWeights writable_weights() {
   return views_of(current.bytes);
 }
 
-void install_zero_weights() {
-  install({allocate_zeroed(), Kind::OWNED});
-  derive_move_worth();
-  init_king_area();
-  set_search_tuning_values();
-  eval_loaded = 1;
-}
+void install_zero_block() { install({allocate_zeroed(), Kind::OWNED}); }
 
 const char* weight_image_kind() {
   switch (current.kind) {

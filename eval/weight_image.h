@@ -25,13 +25,12 @@ bool install_weight_file(const char* path, bool map = true);
 
 // The tables' block when it is owned; otherwise a new owned block, all zero,
 // is installed first. A caller that changes pair weights calls
-// derive_move_worth afterwards. Pre: no search is running.
+// derive_move_worth (eval/move_value.h) afterwards. Pre: no search is running.
 WritableWeights writable_weights();
 
-// Installs a new owned block with every weight zero, as loading a zero weight
-// file would: derived tables, king-area boxes and search-tuning values set,
-// eval_loaded set.
-void install_zero_weights();
+// Installs a new owned block with every weight zero and releases the previous one.
+// Pre: no search is running.
+void install_zero_block();
 
 // How the tables are held, for the benchmark's figures: "mapped", "read",
 // "owned" or "none".

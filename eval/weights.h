@@ -1,5 +1,5 @@
-// The learned evaluation weights, the king-area boxes and the search-tuning
-// values, and the loader of the weight file fv.bin.
+// The learned evaluation weights: the layout of the weight file fv.bin and the
+// tables that point into it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +28,6 @@ struct KingAreaEntry {
 };
 static_assert(sizeof(KingAreaEntry) == 16);
 static_assert(offsetof(KingAreaEntry, value) == 8);
-
-// The on-board squares of the box around a king; only the first `count` are meaningful.
-struct KingAreaCells {
-  int32_t count;
-  int32_t cells[25];
-  uint8_t holds[81];  // 1 for the squares among `cells`
-};
 
 // fv.bin: three little-endian sections, back to back, no header.
 constexpr uint64_t PAIR_SECTION_BYTES = 81ull * PAIR_TRIANGLE * 2;
@@ -70,34 +63,5 @@ constexpr int32_t pair_index(int a, int b) {
 }
 inline int32_t pair_weight(int k, int a, int b) { return pair_triangle(k)[pair_index(a, b)]; }
 
-// [side][king square]: the box hashed by king_area_value.
-extern KingAreaCells king_area_cells[2][81];
-
 // 1 once the weights are in memory (from the file, or from a test fill).
 extern int32_t eval_loaded;
-
-// Search-tuning values, set by every load_evaluation call.
-extern int16_t king_move_margin;
-extern int16_t qsearch_futility_margin;
-extern int16_t futility_margin_1;
-extern int16_t futility_margin_2;
-extern int16_t reduction_ratio_pv_1;
-extern int16_t reduction_ratio_pv_2;
-extern int16_t reduction_ratio_pv_3;
-extern int16_t reduction_ratio_1;
-extern int16_t reduction_ratio_2;
-extern int16_t reduction_ratio_3;
-extern int16_t reduction_ratio_4;
-
-// Sets the search-tuning values; then, the first time only, loads the weight
-// file at `path` (exactly WEIGHT_FILE_BYTES are used) and applies ./param.h_.
-// Returns false, with a message on stderr, eval_loaded left at 0 and the
-// tables unchanged, when the file is missing, unreadable or short; callers
-// then exit non-zero.
-bool load_evaluation(const char* path);
-
-// Sets the eleven search-tuning values to the engine's fixed settings.
-void set_search_tuning_values();
-
-// Builds king_area_cells; the pattern table is left as it is.
-void init_king_area();

@@ -12,6 +12,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/king_area.h"
+#include "eval/load_evaluation.h"
 #include "eval/piece_value_file.h"
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"
@@ -172,7 +173,6 @@ class LoadEvaluationTest : public ::testing::Test {
     use_default_test_keys();
     forget_test_weights();
     eval_loaded = 0;
-    king_move_margin = reduction_ratio_4 = 0;
   }
   void TearDown() override {
     eval_loaded = 0;
@@ -192,30 +192,14 @@ TEST_F(LoadEvaluationTest, MissingShortOrUnreadableFileFailsLoudly) {
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find(path), std::string::npos) << message;
     EXPECT_EQ(eval_loaded, 0);
-    // The tuning values are set whatever happens to the file.
-    EXPECT_EQ(king_move_margin, 440);
-    EXPECT_EQ(reduction_ratio_4, 30);
   }
 }
 
-TEST_F(LoadEvaluationTest, SecondCallReadsNothingButResetsTuningValues) {
+TEST_F(LoadEvaluationTest, SecondCallReadsNothing) {
   eval_loaded = 1;
   writable_weights().pairs[3 * PAIR_TRIANGLE + pair_index(4, 5)] = 77;
-  king_move_margin = 1;
-  futility_margin_2 = 2;
   EXPECT_TRUE(load_evaluation(dir_.file("missing.bin").c_str()));
   EXPECT_EQ(pair_weight(3, 5, 4), 77);
-  EXPECT_EQ(king_move_margin, 440);
-  EXPECT_EQ(qsearch_futility_margin, 30);
-  EXPECT_EQ(futility_margin_1, 440);
-  EXPECT_EQ(futility_margin_2, 440);
-  EXPECT_EQ(reduction_ratio_pv_1, 180);
-  EXPECT_EQ(reduction_ratio_pv_2, 70);
-  EXPECT_EQ(reduction_ratio_pv_3, 40);
-  EXPECT_EQ(reduction_ratio_1, 100);
-  EXPECT_EQ(reduction_ratio_2, 60);
-  EXPECT_EQ(reduction_ratio_3, 50);
-  EXPECT_EQ(reduction_ratio_4, 30);
 }
 
 // Every weight of the tables in memory against the generator, the pair table

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/csa_game.h"
+#include "records/csa_game.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

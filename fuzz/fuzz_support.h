@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 
 #include "position/position.h"
 

@@ -3,7 +3,7 @@
 // also replays each game here only while the moves are legal).
 #include <cstdio>
 
-#include "bench/records.h"
+#include "records/records.h"
 #include "fuzz/fuzz_support.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "usi/settings.h"
+#include "game/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = fuzz_file(data, size);
@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_require(std::memchr(engine_name, '\0', sizeof engine_name) != nullptr, "name terminated");
   fuzz_require(std::strpbrk(engine_name, "\r\n") == nullptr, "name holds no line end");
   fuzz_require(test_depth > 0, "a positive depth");
-  fuzz_require(test_mode == 0 || test_mode == 1, "mode flag");
+  fuzz_require(engine_mode == MODE_WCS || engine_mode == MODE_TEST || engine_mode == MODE_STANDARD,
+               "a known mode");
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/usi_games.h"
+#include "records/usi_games.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 #include "game/book.h"
 
 struct BookBuildOptions {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/usi_games.h"
+#include "records/usi_games.h"
 #include "movegen/geometry.h"
 #include "position/move_text.h"
 #include "tests/support/temp_dir.h"

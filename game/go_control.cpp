@@ -4,13 +4,14 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "game/settings.h"
+#include "game/time_manager.h"
 #include "search/control.h"
 
 namespace {
 std::mutex control_lock;
 std::condition_variable released;
 GoRequest request;
-bool standard_mode = false;
 int32_t margin = 0;
 // Atomic for the searches that poll it without the lock (go_control_stop_flag).
 std::atomic<bool> stopped{false};
@@ -26,7 +27,7 @@ void apply_limits() {
     search_abort.store(1, std::memory_order_relaxed);
     return;
   }
-  if (!standard_mode) return;
+  if (engine_mode != MODE_STANDARD) return;
   if (request.ponder && !ponder_hit) {
     time_limit_ms = NO_TIME_LIMIT;
     iteration_time_limit_ms = NO_TIME_LIMIT;
@@ -43,16 +44,15 @@ void apply_limits() {
 }
 }  // namespace
 
-void go_control_begin(const GoRequest& go, bool standard, int32_t margin_ms) {
+void go_control_begin(const GoRequest& go) {
   std::lock_guard<std::mutex> lock(control_lock);
   request = go;
-  standard_mode = standard;
-  if (!standard) {
+  if (engine_mode != MODE_STANDARD) {
     // The tournament modes answer every "go" within their own budget.
     request.infinite = false;
     request.ponder = false;
   }
-  margin = margin_ms;
+  margin = usi_margin_ms;
   stopped = false;
   ponder_hit = false;
   armed = false;
@@ -65,7 +65,7 @@ void go_control_arm(int side, int32_t game_ply) {
   search_ply = game_ply;
   armed = true;
   // Read by the search on this thread alone, so it is set here and only here.
-  if (standard_mode)
+  if (engine_mode == MODE_STANDARD)
     node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
   apply_limits();
 }
@@ -105,6 +105,6 @@ const std::atomic<bool>* go_control_stop_flag() { return &stopped; }
 
 int32_t go_control_soft_ms(int side, int32_t game_ply) {
   std::lock_guard<std::mutex> lock(control_lock);
-  if (!standard_mode || request.infinite || (request.ponder && !ponder_hit)) return NO_TIME_LIMIT;
+  if (engine_mode != MODE_STANDARD || request.infinite || (request.ponder && !ponder_hit)) return NO_TIME_LIMIT;
   return allocate_time(request, side, game_ply, margin).soft_ms;
 }

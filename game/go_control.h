@@ -7,8 +7,8 @@
 #include "game/go_request.h"
 
 // Main thread, before the search thread starts on `go`: no stop or ponderhit yet.
-// `standard` selects the limits of the standard USI mode (margin `margin_ms`).
-void go_control_begin(const GoRequest& go, bool standard, int32_t margin_ms);
+// In the standard USI mode the limits keep usi_margin_ms inside the clock.
+void go_control_begin(const GoRequest& go);
 
 // Search thread, right after begin_root_search: sets the standard mode's time
 // and node limits for `side` at `game_ply` (none while "go ponder" waits for

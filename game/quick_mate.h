@@ -8,7 +8,7 @@
 
 // Nodes of the mate search per "go" (USI option QuickMateNodes); 0 turns it off.
 // Off by default: at 100 ms a move it cost more time than its mates won back
-// (bench/matches/quick-mate-2026-12-16.md).
+// (docs/matches/quick-mate-2026-12-16.md).
 constexpr int32_t QUICK_MATE_DEFAULT_NODES = 0;
 constexpr int32_t QUICK_MATE_MAX_NODES = 100000000;
 extern int32_t quick_mate_nodes;

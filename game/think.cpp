@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "eval/inaniwa.h"
+#include "eval/load_evaluation.h"
 #include "eval/weights.h"
 #include "game/book.h"
-#include "game/game_log.h"
+#include "files/game_log.h"
 #include "game/go_control.h"
 #include "game/ponder.h"
 #include "game/quick_mate.h"
@@ -18,8 +19,8 @@
 #include "search/control.h"
 #include "search/ply_state.h"
 #include "search/root_search.h"
-#include "usi/end_process.h"
-#include "usi/settings.h"
+#include "files/end_process.h"
+#include "game/settings.h"
 
 namespace {
 int ponder_request = -1;  // side to ponder for after the answer, or -1
@@ -99,7 +100,7 @@ SearchBudget search_budget(int32_t used_ms) {
   else if (used_ms > int32_t{wcs_minutes_2} * 60000) budget = {wcs_time_2, 12};
   else if (used_ms > int32_t{wcs_minutes_3} * 60000) budget = {wcs_time_3, 12};
   else budget = {wcs_time_4, 14};
-  if (test_mode == 1) budget = {test_time_ms, test_depth};
+  if (engine_mode == MODE_TEST) budget = {test_time_ms, test_depth};
   return budget;
 }
 
@@ -171,7 +172,7 @@ const char* think() {
   // 15. TEST mode resigns a lost position; not on a score that holds the
   // inaniwa penalties, which outweigh the game's real balance, nor on the score
   // of a search that "stop" cut short or that ended before its first root move.
-  if (test_mode == 1 && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped() &&
+  if (engine_mode == MODE_TEST && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped() &&
       !cut_before_move)
     best.from = MOVE_NONE;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "usi/settings.h"
+#include "game/settings.h"
 
 namespace {
 TEST(ThinkBudget, StrictComparisonsOnTheMinutesUsedAndTestMode) {

@@ -5,7 +5,7 @@
 #include "movegen/attacks.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 std::vector<std::string_view> split_words(std::string_view text) {

@@ -5,7 +5,7 @@
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/sfen.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 std::vector<std::string_view> words_of(std::string_view text) {

@@ -18,7 +18,6 @@
 #include "tests/support/movegen_fixture.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
-#include "usi/usi_move.h"
 
 namespace {
 const char* const START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";

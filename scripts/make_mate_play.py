@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes mate/mate_bench_play.txt: mate-benchmark positions from our refereed match
-games (bench/matches/*.txt), labelled by libosl's solver (muravo-mate-oracle).
+games (docs/matches/*.txt), labelled by libosl's solver (muravo-mate-oracle).
 
 Games that ended by mate or resignation give positions with the winner to move some
 plies before the end: mate games 1, 3, ... 21 plies back, resigned games 1, 3, 5 or 7,
@@ -26,7 +26,7 @@ def candidates(stride):
     seen = set()
     out = []
     counters = {"mate": 0, "resign": 0}
-    for path in sorted(glob.glob("bench/matches/*.txt")):
+    for path in sorted(glob.glob("docs/matches/*.txt")):
         name = os.path.basename(path)[:-4]
         game = 0
         for line in open(path):
@@ -92,7 +92,7 @@ def main():
         keep = {id(k) for k in spread(mates, args.max - len(chosen_others)) + chosen_others}
         kept = [k for k in kept if id(k) in keep]
     with open(args.out, "w") as out:
-        out.write("# Mate positions from our refereed match games (bench/matches/*.txt) that ended by mate or\n"
+        out.write("# Mate positions from our refereed match games (docs/matches/*.txt) that ended by mate or\n"
                   "# resignation: the winner to move 1 to 21 plies before the end, one position per game.\n"
                   f"# Labels by libosl's solver (muravo-mate-oracle --ms {args.ms}): \"mate N\" = the length of\n"
                   "# its line, \"nomate\" = no mate by checks; positions it left unsolved are left out.\n"

@@ -12,6 +12,7 @@
 #include "search/node_entry.h"
 #include "search/ordering.h"
 #include "search/scores.h"
+#include "search/search_tuning.h"
 
 namespace {
 constexpr int32_t QSEARCH_MAX_PLY = 32;      // deeper nodes only evaluate

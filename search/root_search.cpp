@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/game_log.h"
+#include "files/game_log.h"
 #include "position/material.h"
 #include "position/move_text.h"
 #include "search/clock.h"

@@ -15,6 +15,7 @@
 #include "search/ordering.h"
 #include "search/root_report.h"
 #include "search/scores.h"
+#include "search/search_tuning.h"
 #include "search/tt.h"
 
 namespace {

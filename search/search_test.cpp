@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
-#include "game/game_log.h"
+#include "files/game_log.h"
 #include "eval/incremental.h"
 #include "eval/weights.h"
 #include "movegen/attacks.h"

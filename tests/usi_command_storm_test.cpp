@@ -33,7 +33,6 @@
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/usi_lines.h"
-#include "usi/usi_move.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 #include "game/book.h"
 #include "movegen/geometry.h"
 #include "position/move_text.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
-#include "usi/usi_move.h"
 
 int tool_book_dump(int argc, char** argv) {
   if (argc < 2) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "bench/csa_game.h"
-#include "bench/records.h"
+#include "records/csa_game.h"
+#include "records/records.h"
 #include "game/book.h"
 #include "movegen/geometry.h"
 #include "position/keys.h"

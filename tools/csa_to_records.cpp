@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/game_record.h"
-#include "bench/records.h"
+#include "records/game_record.h"
+#include "records/records.h"
 #include "files/whole_file.h"
 #include "movegen/geometry.h"
 #include "tools/commands.h"

@@ -15,6 +15,7 @@
 #include "eval/king_area.h"
 #include "eval/feature_lists.h"
 #include "eval/incremental.h"
+#include "eval/load_evaluation.h"
 #include "eval/weights.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
@@ -23,7 +24,7 @@
 #include "position/position.h"
 #include "tools/commands.h"
 #include "tools/eval_bench.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 // Compares one path's output with the full evaluation; prints the mismatch.

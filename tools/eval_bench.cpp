@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/csa_game.h"
-#include "bench/usi_games.h"
+#include "eval/load_evaluation.h"
+#include "records/csa_game.h"
+#include "records/usi_games.h"
 #include "eval/evaluate.h"
 #include "eval/feature_lists.h"
 #include "eval/incremental.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "bench/csa_game.h"
-#include "bench/usi_games.h"
+#include "records/csa_game.h"
+#include "records/usi_games.h"
 #include "files/whole_file.h"
 #include "position/keys.h"
 

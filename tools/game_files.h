@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 
 // Reads the whole file at `path` into `text`. False, with a message on stderr, when it
 // cannot be read.

@@ -23,7 +23,7 @@
 #include "position/position.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 struct Options {

@@ -22,7 +22,6 @@
 #include "position/sfen.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
-#include "usi/usi_move.h"
 
 namespace {
 int usage_error(const char* message) {

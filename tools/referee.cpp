@@ -16,7 +16,7 @@
 #include "position/sfen.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 std::string judge(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "eval/incremental.h"
+#include "eval/load_evaluation.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "movegen/geometry.h"
@@ -22,7 +23,6 @@
 #include "search/tt.h"
 #include "tools/commands.h"
 #include "tools/game_files.h"
-#include "usi/usi_move.h"
 
 namespace {
 constexpr int MAX_DEPTH_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth

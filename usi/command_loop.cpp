@@ -5,19 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "eval/load_evaluation.h"
 #include "eval/weights.h"
 #include "game/book.h"
 #include "game/go_control.h"
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "search/tt.h"
-#include "usi/end_process.h"
+#include "files/end_process.h"
 #include "usi/go_command.h"
-#include "usi/init_game.h"
+#include "game/init_game.h"
 #include "usi/input_thread.h"
 #include "usi/search_thread.h"
 #include "usi/set_position.h"
-#include "usi/settings.h"
+#include "game/settings.h"
 
 namespace {
 enum class LoopState { IDLE, IN_GAME };
@@ -33,7 +34,7 @@ void usi_handshake() {
   if (!read_settings("./setting.txt")) std::snprintf(engine_name, sizeof engine_name, "%s", DEFAULT_ENGINE_NAME);
   std::printf("id name %s\n", engine_name);
   std::printf("id author %s\n", engine_name);
-  if (usi_mode) {
+  if (engine_mode == MODE_STANDARD) {
     std::printf("option name USI_Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MB, MAX_HASH_MB);
     std::printf("option name USI_Ponder type check default false\n");
     std::printf("option name QuickMateNodes type spin default %d min 0 max %d\n", QUICK_MATE_DEFAULT_NODES,
@@ -56,7 +57,7 @@ bool option_number(std::string_view value, int32_t min, int32_t max, int32_t* ou
 // "setoption name ID [value X]": the standard mode's options; the tournament
 // modes offer none and ignore the line.
 void set_option(std::string_view line) {
-  if (!usi_mode) return;
+  if (engine_mode != MODE_STANDARD) return;
   const size_t name_at = line.find(" name ");
   const size_t value_at = line.find(" value ");
   if (name_at == std::string_view::npos) {
@@ -103,12 +104,12 @@ void answer_go_mate(std::string_view line) { start_mate_search(std::string(line)
 void go(const InputLine& line) {
   GoRequest request;
   request.start_tick = line.tick;
-  if (usi_mode) {
+  if (engine_mode == MODE_STANDARD) {
     std::string problems;
     parse_go(line.text, &request, &problems);
     if (!problems.empty()) std::printf("info string go: ignored %s\n", problems.c_str());
   }
-  start_search(request, usi_mode != 0);
+  start_search(request);
 }
 
 LoopState game_command(const InputLine& input);
@@ -147,7 +148,7 @@ LoopState game_command(const InputLine& input) {
   } else if (line.starts_with("go mate")) {
     end_searches();
     answer_go_mate(line);
-  } else if (line.starts_with("go") && (usi_mode || !line.starts_with("go ponder"))) {
+  } else if (line.starts_with("go") && (engine_mode == MODE_STANDARD || !line.starts_with("go ponder"))) {
     end_searches();
     go(input);
   } else if (line.starts_with("gameover")) {

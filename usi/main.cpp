@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "bench/benchmark.h"
+#include "eval/load_evaluation.h"
 #include "eval/weights.h"
 #include "search/clock.h"
 #include "usi/command_loop.h"
-#include "usi/end_process.h"
-#include "usi/init_game.h"
+#include "files/end_process.h"
+#include "game/init_game.h"
 #include "usi/input_thread.h"
 
 namespace {

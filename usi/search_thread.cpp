@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "game/go_control.h"
-#include "mate/go_mate.h"
+#include "usi/go_mate.h"
 #include "position/position.h"
 #include "game/think.h"
-#include "usi/settings.h"
+#include "game/settings.h"
 
 namespace {
 std::thread search_thread;
@@ -21,7 +21,8 @@ bool answer_wanted = true;  // false once the search was cancelled
 bool stop_requested = false;
 std::atomic<bool> mate_stop{false};
 
-void search_main(GoRequest go, bool standard) {
+void search_main(GoRequest go) {
+  const bool standard = engine_mode == MODE_STANDARD;
   ThinkAnswer answer;
   if (standard) answer = think_standard(go);
   else answer.move = think();
@@ -35,11 +36,11 @@ void search_main(GoRequest go, bool standard) {
 }
 }  // namespace
 
-void start_search(const GoRequest& go, bool standard) {
+void start_search(const GoRequest& go) {
   answer_wanted = true;
   stop_requested = false;
-  go_control_begin(go, standard, usi_margin_ms);
-  search_thread = std::thread(search_main, go, standard);
+  go_control_begin(go);
+  search_thread = std::thread(search_main, go);
 }
 
 void start_mate_search(const std::string& line) {

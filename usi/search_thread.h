@@ -7,10 +7,10 @@
 
 #include "game/go_request.h"
 
-// Starts answering `go`: the standard USI mode's think step when `standard`,
+// Starts answering `go`: the standard USI mode's think step in that mode,
 // else the tournament modes' (which asks for pondering once it has answered).
 // No search may be running.
-void start_search(const GoRequest& go, bool standard);
+void start_search(const GoRequest& go);
 
 // Starts answering a "go mate" line with the mate solver on the root position.
 // No search may be running.

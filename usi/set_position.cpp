@@ -9,7 +9,7 @@
 #include "position/make_move.h"
 #include "position/position.h"
 #include "position/sfen.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 constexpr int32_t MAX_MOVE_NUMBER = 30000;  // keeps game_ply far from overflowing its uses

@@ -9,7 +9,6 @@
 #include "position/material.h"
 #include "position/move_text.h"
 #include "tests/support/test_keys.h"
-#include "usi/usi_move.h"
 
 namespace {
 // Every test that builds a position gets the tables, even through position_from_sfen.

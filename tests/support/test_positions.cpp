@@ -9,7 +9,7 @@
 #include "position/make_move.h"
 #include "position/material.h"
 #include "position/sfen.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 Position position_from_sfen(const char* sfen, int* side_to_move) {
   Position p;

@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "eval/evaluate.h"
+#include "eval/load_evaluation.h"
 #include "eval/random_weights.h"
 #include "eval/weight_image.h"
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "tests/support/test_keys.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 enum class Filled { NONE, RANDOM, ZERO };

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "position/position.h"
-#include "usi/usi_move.h"
+#include "position/move_text.h"
 
 namespace {
 bool is_number(const std::string& w, bool signed_number = false) {

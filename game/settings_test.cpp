@@ -1,4 +1,4 @@
-#include "usi/settings.h"
+#include "game/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct TimeSettings {
 };
 
 TimeSettings current() {
-  return {test_mode, test_depth, test_time_ms, wcs_minutes_1, wcs_time_1, wcs_minutes_2,
+  return {engine_mode == MODE_TEST, test_depth, test_time_ms, wcs_minutes_1, wcs_time_1, wcs_minutes_2,
           wcs_time_2, wcs_minutes_3, wcs_time_3, wcs_time_4};
 }
 
@@ -57,7 +57,8 @@ TEST(Settings, ModeLines) {
 TEST(Settings, UsiModeLines) {
   struct Case {
     const char* line;
-    int usi_mode, margin;
+    bool standard;
+    int margin;
   };
   const Case cases[] = {
       {"USI", 1, DEFAULT_USI_MARGIN_MS},
@@ -73,14 +74,14 @@ TEST(Settings, UsiModeLines) {
   for (const Case& c : cases) {
     parse_mode_line("USI 7");  // dirty state
     parse_mode_line(c.line);
-    EXPECT_EQ(usi_mode, c.usi_mode) << c.line;
+    EXPECT_EQ(engine_mode == MODE_STANDARD, c.standard) << c.line;
     EXPECT_EQ(usi_margin_ms, c.margin) << c.line;
-    if (c.usi_mode) {
+    if (c.standard) {
       EXPECT_EQ(current(), DEFAULTS) << c.line;
     }
   }
   parse_mode_line(nullptr);
-  EXPECT_EQ(usi_mode, 0);
+  EXPECT_EQ(engine_mode, MODE_WCS);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -95,7 +96,7 @@ TEST_F(SettingsFile, NameAndModeLines) {
   write("Engine X\r\nTEST 4 700\r\nWCS 1 2 3 4 5 6 7 8\n");
   ASSERT_TRUE(read_settings(path.c_str()));
   EXPECT_STREQ(engine_name, "Engine X");
-  EXPECT_EQ(test_mode, 1);
+  EXPECT_EQ(engine_mode, MODE_TEST);
   EXPECT_EQ(test_depth, 4);
   EXPECT_EQ(test_time_ms, 700);
 }

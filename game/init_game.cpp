@@ -1,4 +1,4 @@
-#include "usi/init_game.h"
+#include "game/init_game.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "eval/inaniwa.h"
 #include "eval/incremental.h"
-#include "game/game_log.h"
+#include "files/game_log.h"
 #include "movegen/geometry.h"
 #include "position/keys.h"
 #include "position/position.h"
@@ -14,7 +14,7 @@
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/tt.h"
-#include "usi/end_process.h"
+#include "files/end_process.h"
 
 void init_game() {
   // 1. Geometry.

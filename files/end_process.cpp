@@ -1,4 +1,4 @@
-#include "usi/end_process.h"
+#include "files/end_process.h"
 
 #include <cstdio>
 #include <cstdlib>

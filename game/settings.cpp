@@ -1,4 +1,4 @@
-#include "usi/settings.h"
+#include "game/settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,8 +24,7 @@ constexpr TimeDefaults DEFAULTS{.test_depth = 15,
 }  // namespace
 
 char engine_name[256] = "Muravo";
-int32_t test_mode = 0;
-int32_t usi_mode = 0;
+EngineMode engine_mode = MODE_WCS;
 int32_t usi_margin_ms = DEFAULT_USI_MARGIN_MS;
 int16_t test_depth = DEFAULTS.test_depth;
 int16_t test_time_ms = DEFAULTS.test_time_ms;
@@ -66,8 +65,7 @@ bool read_text_line(std::FILE* f, char* out, int size) {
 }  // namespace
 
 void parse_mode_line(const char* mode_line) {
-  test_mode = 0;
-  usi_mode = 0;
+  engine_mode = MODE_WCS;
   usi_margin_ms = DEFAULT_USI_MARGIN_MS;
   test_depth = DEFAULTS.test_depth;
   test_time_ms = DEFAULTS.test_time_ms;
@@ -78,11 +76,11 @@ void parse_mode_line(const char* mode_line) {
   if (mode_line != nullptr) {
     size_t length = std::strlen(mode_line);
     if (std::strncmp(mode_line, "TEST", 4) == 0) {
-      test_mode = 1;
+      engine_mode = MODE_TEST;
       int16_t* targets[] = {&test_depth, &test_time_ms};
       if (length > 5) read_numbers(mode_line + 5, targets, 2);
     } else if (std::strncmp(mode_line, "USI", 3) == 0 && (length == 3 || mode_line[3] == ' ')) {
-      usi_mode = 1;
+      engine_mode = MODE_STANDARD;
       int16_t margin = DEFAULT_USI_MARGIN_MS;
       int16_t* targets[] = {&margin};
       read_numbers(mode_line + 3, targets, 1);

@@ -1,10 +1,10 @@
-#include "bench/csa_game.h"
+#include "records/csa_game.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/records.h"
-#include "bench/text_lines.h"
+#include "records/records.h"
+#include "records/text_lines.h"
 #include "position/piece.h"
 
 namespace {

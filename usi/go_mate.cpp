@@ -1,4 +1,4 @@
-#include "mate/go_mate.h"
+#include "usi/go_mate.h"
 
 #include <charconv>
 #include <cstdio>

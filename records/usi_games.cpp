@@ -1,7 +1,7 @@
-#include "bench/usi_games.h"
+#include "records/usi_games.h"
 
-#include "bench/text_lines.h"
-#include "usi/usi_move.h"
+#include "records/text_lines.h"
+#include "position/move_text.h"
 
 namespace {
 // The words of `s` separated by blanks.

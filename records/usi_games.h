@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 
 // The games of a text with one game per line: USI moves separated by spaces, optionally
 // after "position startpos moves" or "startpos moves"; or the labelled form

@@ -1,4 +1,4 @@
-#include "bench/game_record.h"
+#include "records/game_record.h"
 
 #include <gtest/gtest.h>
 

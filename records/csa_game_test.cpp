@@ -1,4 +1,4 @@
-#include "bench/csa_game.h"
+#include "records/csa_game.h"
 
 #include <gtest/gtest.h>
 

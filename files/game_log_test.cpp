@@ -1,4 +1,4 @@
-#include "game/game_log.h"
+#include "files/game_log.h"
 
 #include <gtest/gtest.h>
 

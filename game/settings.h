@@ -9,11 +9,11 @@
 #pragma once
 #include <cstdint>
 
+#include "game/engine_mode.h"
+
 constexpr const char* DEFAULT_ENGINE_NAME = "Muravo";
 
 extern char engine_name[256];
-extern int32_t test_mode;  // 1: TEST line, fixed depth and time
-extern int32_t usi_mode;   // 1: USI line, the standard USI mode
 extern int32_t usi_margin_ms;  // the standard mode keeps this far inside the clock
 constexpr int32_t DEFAULT_USI_MARGIN_MS = 100;
 extern int16_t test_depth;
@@ -23,7 +23,7 @@ extern int16_t wcs_minutes_2, wcs_time_2;
 extern int16_t wcs_minutes_3, wcs_time_3;
 extern int16_t wcs_time_4;
 
-// Resets the time settings to their defaults and parses `mode_line` (line 2, no
+// Resets engine_mode and the time settings to their defaults and parses `mode_line` (line 2, no
 // line end; nullptr when the file has a single line). Numbers that are missing
 // keep their defaults; a depth of 0 or less becomes 15.
 void parse_mode_line(const char* mode_line);

@@ -1,4 +1,4 @@
-#include "game/go_request.h"
+#include "game/time_manager.h"
 
 #include <algorithm>
 

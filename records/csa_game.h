@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/game_record.h"
+#include "records/game_record.h"
 
 // The games of a CSA text, several games separated by "/" lines. Each game must start
 // from the standard start position (PI without handicap, or P1..P9 rows equal to it with

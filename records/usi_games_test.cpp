@@ -1,4 +1,4 @@
-#include "bench/usi_games.h"
+#include "records/usi_games.h"
 
 #include <gtest/gtest.h>
 
