@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/think.h"
+#include "game/think_answer.h"
 
 // Nodes of the mate search per "go" (USI option QuickMateNodes); 0 turns it off.
 // Off by default: at 100 ms a move it cost more time than its mates won back

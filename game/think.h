@@ -1,9 +1,9 @@
 // The think step: the engine's answer to "go".
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "game/go_request.h"
+#include "game/think_answer.h"
 
 // Chooses the move for the side to move in the root position (game_ply % 2):
 // 7g7f at ply 0, a book move up to BOOK_PLY_LIMIT (45), otherwise a search within
@@ -11,13 +11,6 @@
 // (game_ply + 1) and asks for pondering on the opponent's reply. Returns the
 // move's USI text or "resign" (both in move_text).
 const char* think();
-
-// The answer of the standard USI mode: the move (or "resign") and the reply the
-// best line expects ("" when it has none).
-struct ThinkAnswer {
-  std::string move;
-  std::string ponder;
-};
 
 // The standard USI mode's think step for `go`: the fixed first move and the book
 // as think() has them (not for "go infinite"), else a search within the limits
