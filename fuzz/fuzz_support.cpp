@@ -7,9 +7,10 @@
 
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
-#include "position/make_move.h"
 #include "position/keys.h"
+#include "position/make_move.h"
 #include "position/position_ok.h"
+#include "position/start_position.h"
 
 void fuzz_init_tables() {
   static const bool done = [] {

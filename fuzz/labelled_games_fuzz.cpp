@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "learn/labelled_games.h"
-#include "learn/quiet_leaf.h"
+#include "tools/learn/labelled_games.h"
+#include "tools/learn/quiet_leaf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_init_tables();

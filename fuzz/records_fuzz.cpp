@@ -3,10 +3,11 @@
 // also replays each game here only while the moves are legal).
 #include <cstdio>
 
-#include "records/records.h"
 #include "fuzz/fuzz_support.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
+#include "position/start_position.h"
+#include "records/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_init_tables();

@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "position/sfen.h"
+#include "position/start_position.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_init_tables();

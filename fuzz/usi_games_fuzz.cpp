@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "records/usi_games.h"
 #include "fuzz/fuzz_support.h"
+#include "records/usi_games.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_init_tables();

@@ -5,13 +5,13 @@
 # solved by each, median and max time of each; then nodes per second of each, and
 # whether ours solved every mate up to 13 plies in under 1 s. Figures only.
 #
-#   scripts/bench_mate.sh [FILE] [MS]   defaults: mate/mate_bench.txt, 2000 ms
+#   scripts/bench_mate.sh [FILE] [MS]   defaults: data/mate_bench.txt, 2000 ms
 # Most positions solve in milliseconds: about a minute a file on a loaded 2-core machine; the
 # per-solver outputs are kept in $OUT_DIR when it is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-FILE=${1:-mate/mate_bench.txt}
+FILE=${1:-data/mate_bench.txt}
 MS=${2:-2000}
 WORK=${OUT_DIR:-$(mktemp -d)}
 [ -n "${OUT_DIR:-}" ] || trap 'rm -rf "$WORK"' EXIT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the node-count benchmark ("muravo CUI") on the default data in a scratch working
-# directory and compares its node count with bench/signature.txt.
+# directory and compares its node count with engine/bench/signature.txt.
 #   scripts/check_signature.sh [ENGINE_COMMAND [TOOLS]]
 # ENGINE_COMMAND may carry a launcher ("wine build-win/muravo.exe"); relative paths are
 # taken from the current directory. --update writes the count found into the signature.
@@ -30,10 +30,10 @@ if [ -z "$nodes" ]; then
   printf '%s\n' "$output" >&2
   exit 1
 fi
-expected=$(grep -v '^#' "$root/bench/signature.txt" | head -n 1 | tr -d '[:space:]')
+expected=$(grep -v '^#' "$root/engine/bench/signature.txt" | head -n 1 | tr -d '[:space:]')
 if [ "$update" = 1 ]; then
   printf '# Node count of "muravo CUI" on data/records2.csa with the learned weights (data/learned-weights.mrw) and the default keys.\n%s\n' \
-    "$nodes" >"$root/bench/signature.txt"
+    "$nodes" >"$root/engine/bench/signature.txt"
   echo "signature set to $nodes"
   exit 0
 fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes mate/mate_bench_play.txt: mate-benchmark positions from our refereed match
+"""Makes data/mate_bench_play.txt: mate-benchmark positions from our refereed match
 games (docs/matches/*.txt), labelled by libosl's solver (muravo-mate-oracle).
 
 Games that ended by mate or resignation give positions with the winner to move some
@@ -8,7 +8,7 @@ one position per game, the distance cycling from game to game so that every leng
 represented. The oracle solves each with a generous budget; those it proves mate or
 no mate are kept with its result, at most MAX of them, the rest are left out.
 
-    scripts/make_mate_play.py [--ms 10000] [--max 150] [--out mate/mate_bench_play.txt]
+    scripts/make_mate_play.py [--ms 10000] [--max 150] [--out data/mate_bench_play.txt]
 """
 import argparse
 import glob
@@ -61,7 +61,7 @@ def main():
     ap.add_argument("--mate-stride", type=int, default=2, help="every Nth mate game")
     ap.add_argument("--resign-stride", type=int, default=4, help="every Nth resigned game")
     ap.add_argument("--oracle", default="build/muravo-mate-oracle")
-    ap.add_argument("--out", default="mate/mate_bench_play.txt")
+    ap.add_argument("--out", default="data/mate_bench_play.txt")
     args = ap.parse_args()
     chosen = candidates({"mate": args.mate_stride, "resign": args.resign_stride})
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:

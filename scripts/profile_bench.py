@@ -32,7 +32,7 @@ def symbol_folders(build):
     objects = os.path.join(build, "CMakeFiles", "muravo_core.dir")
     owner = {}
     for folder in FOLDERS:
-        path = os.path.join(objects, folder)
+        path = os.path.join(objects, "engine", folder)
         if not os.path.isdir(path):
             continue
         for obj in os.listdir(path):

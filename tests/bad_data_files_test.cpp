@@ -13,6 +13,7 @@
 #include "game/book.h"
 #include "position/make_move.h"
 #include "position/position.h"
+#include "position/start_position.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
 

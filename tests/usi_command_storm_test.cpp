@@ -30,6 +30,7 @@
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/sfen.h"
+#include "position/start_position.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/usi_lines.h"

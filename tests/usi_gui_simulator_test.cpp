@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "movegen/geometry.h"
 #include "mate/line_check.h"
+#include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/sfen.h"
+#include "position/start_position.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
@@ -318,7 +319,7 @@ TEST_F(UsiGuiSimulator, AnalysisIsreadyAndGameoverDuringASearch) {
 // leaves the move to the main search, and a bad value is refused with an
 // "info string" line.
 TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
-  std::ifstream bench(std::string(MURAVO_SOURCE_DIR) + "/mate/mate_bench.txt");
+  std::ifstream bench(std::string(MURAVO_SOURCE_DIR) + "/data/mate_bench.txt");
   std::string row;
   while (std::getline(bench, row) && !row.ends_with("# mate 9")) {}
   ASSERT_TRUE(row.ends_with("# mate 9"));

@@ -8,8 +8,9 @@
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "position/material.h"
-#include "position/sfen.h"
 #include "position/move_text.h"
+#include "position/sfen.h"
+#include "position/start_position.h"
 
 Position position_from_sfen(const char* sfen, int* side_to_move) {
   Position p;

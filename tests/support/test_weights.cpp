@@ -10,8 +10,9 @@
 #include "eval/weight_image.h"
 #include "position/keys.h"
 #include "position/make_move.h"
-#include "tests/support/test_keys.h"
 #include "position/move_text.h"
+#include "position/start_position.h"
+#include "tests/support/test_keys.h"
 
 namespace {
 enum class Filled { NONE, RANDOM, ZERO };

@@ -2,8 +2,9 @@
 
 #include <sstream>
 
-#include "position/position.h"
 #include "position/move_text.h"
+#include "position/position.h"
+#include "position/start_position.h"
 
 namespace {
 bool is_number(const std::string& w, bool signed_number = false) {

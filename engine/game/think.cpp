@@ -1,0 +1,240 @@
+#include "game/think.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "eval/inaniwa.h"
+#include "eval/load_evaluation.h"
+#include "eval/weights.h"
+#include "files/end_process.h"
+#include "files/game_log.h"
+#include "game/book.h"
+#include "game/go_control.h"
+#include "game/ponder.h"
+#include "game/quick_mate.h"
+#include "game/settings.h"
+#include "movegen/legal.h"
+#include "position/make_move.h"
+#include "position/move_text.h"
+#include "position/position.h"
+#include "search/clock.h"
+#include "search/control.h"
+#include "search/ply_state.h"
+#include "search/root_search.h"
+
+namespace {
+int ponder_request = -1;  // side to ponder for after the answer, or -1
+
+constexpr int FIRST_MOVE_FROM = 56;  // 7g
+constexpr int FIRST_MOVE_TO = 47;    // 7f
+constexpr int RESIGN_SCORE = -1500;  // TEST mode resigns below this
+constexpr int32_t STANDARD_MAX_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth
+
+const char* resign() {
+  std::snprintf(move_text, sizeof move_text, "resign");
+  return move_text;
+}
+
+// A promotion flag on a piece that cannot promote (OU or already promoted) is
+// dropped, so that the move text carries no "+".
+void correct_promotion(Move& m, const Position& p = root_position) {
+  if (m.from < 0 || m.promote != 1) return;
+  int code = p.board[m.from];
+  if ((code < 0 ? -code : code) >= OU) m.promote = 0;
+}
+
+// All nine squares of a pawn rank hold `code`.
+bool pawns_at_home(int first_square, int code) {
+  for (int sq = first_square; sq < first_square + 9; ++sq)
+    if (root_position.board[sq] != code) return false;
+  return true;
+}
+
+int32_t detect_inaniwa(int side) {
+  if (game_ply < 20) return 0;
+  int32_t mode = 0;
+  if (side == BLACK && pawns_at_home(18, -FU)) mode = 1;
+  else if (side == WHITE && pawns_at_home(54, FU)) mode = 2;
+  if (mode != 0) append_game_log("inaniwa");
+  return mode;
+}
+
+// The fixed first move, 7g7f.
+Move first_move() {
+  Move first;
+  first.from = FIRST_MOVE_FROM;
+  first.to = FIRST_MOVE_TO;
+  first.promote = 0;
+  return first;
+}
+
+// The book's move for the root position, with its promotion flag corrected;
+// false when the book has none.
+bool book_move_for(int side, Move* out) {
+  if (game_ply > BOOK_PLY_LIMIT || !probe_book(side, position_key(root_position), out)) return false;
+  correct_promotion(*out);
+  if (out->from == MOVE_NONE || is_legal_by_rules(side, root_position, *out)) return true;
+  // A damaged book, or one built with other keys, can name a move that is not legal here.
+  std::fprintf(stderr, "muravo: book move %s is not legal here; searching instead\n", move_to_usi(*out));
+  return false;
+}
+
+// The first legal move of `side` in the root position, or MOVE_NONE.
+Move first_legal_move(int side) {
+  static Move legal[MAX_MOVES];
+  Move none;
+  none.from = MOVE_NONE;
+  return generate_legal_moves(side, root_position, legal) > 0 ? legal[0] : none;
+}
+
+// The killers need no clearing here: every search iteration clears them first.
+void clear_move_memory() {
+  for (int row = 0; row < 32; ++row)
+    for (int slot = 0; slot < 32; ++slot) pv_table[row][slot].from = MOVE_NONE;
+}
+}  // namespace
+
+SearchBudget search_budget(int32_t used_ms) {
+  SearchBudget budget;
+  if (used_ms > int32_t{wcs_minutes_1} * 60000) budget = {wcs_time_1, 12};
+  else if (used_ms > int32_t{wcs_minutes_2} * 60000) budget = {wcs_time_2, 12};
+  else if (used_ms > int32_t{wcs_minutes_3} * 60000) budget = {wcs_time_3, 12};
+  else budget = {wcs_time_4, 14};
+  if (engine_mode == MODE_TEST) budget = {test_time_ms, test_depth};
+  return budget;
+}
+
+void start_requested_pondering() {
+  if (ponder_request < 0) return;
+  start_pondering(ponder_request);
+  ponder_request = -1;
+}
+
+const char* think() {
+  // 1. No pondering search may run while this step uses the search state.
+  stop_pondering();
+  ponder_request = -1;
+  int side = game_ply % 2;
+  uint32_t t0 = tick_count();
+  node_count = 0;
+
+  // 2. Board log.
+  log_board(root_position);
+
+  // 3. Fixed first move.
+  if (game_ply == 0) return move_to_usi(first_move());
+
+  // 4. Book.
+  Move book_move;
+  if (book_move_for(side, &book_move)) {
+    if (book_move.from == MOVE_NONE) return resign();
+    return move_to_usi(book_move);
+  }
+
+  // 5. Inaniwa detection.
+  inaniwa_mode = detect_inaniwa(side);
+
+  // 6. Weights, if no "usi" came before.
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+
+  // 7. Time budget and depth.
+  const SearchBudget budget = search_budget(time_used_ms);
+
+  // 8. Forget the previous search's lines and killers.
+  clear_move_memory();
+
+  // 9. Search control and root material; a "stop" that came already ends the search.
+  begin_root_search(budget.time_limit_ms);
+  report_style = REPORT_CLASSIC;
+  go_control_arm(side, game_ply);
+
+  // 10-11. Search, at least its first iteration: a shallower depth would find no move.
+  int32_t score = root_search(side, std::max(budget.depth * 4, ROOT_FIRST_ITERATION));
+  Move best = pv_table[0][0];
+
+  // 12. Promotion-flag correction.
+  correct_promotion(best);
+  // A search cut short before its first root move, by "stop" or by its clock on a
+  // starved machine: any legal move rather than resigning a playable position.
+  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_abort.load());
+  if (cut_before_move) best = first_legal_move(side);
+
+  // 13. Play the move.
+  if (best.from != MOVE_NONE) {
+    make_move(side, root_position, best);
+    ++game_ply;
+  }
+
+  // 14. The engine's clock: whole seconds plus half a second per searched move.
+  uint32_t elapsed = tick_count() - t0;
+  time_used_ms += static_cast<int32_t>(elapsed / 1000 * 1000 + 500);
+
+  // 15. TEST mode resigns a lost position; not on a score that holds the
+  // inaniwa penalties, which outweigh the game's real balance, nor on the score
+  // of a search that "stop" cut short or that ended before its first root move.
+  if (engine_mode == MODE_TEST && score < RESIGN_SCORE && inaniwa_mode == 0 && !go_control_stopped() &&
+      !cut_before_move)
+    best.from = MOVE_NONE;
+
+  // 16. Ponder on the opponent's reply, even before resigning, once the answer is
+  // out (start_requested_pondering).
+  ponder_request = 1 - side;
+
+  // 17. Answer.
+  if (best.from == MOVE_NONE) return resign();
+  return move_to_usi(best);
+}
+
+ThinkAnswer think_standard(const GoRequest& go) {
+  // The tournament modes' own pondering never runs in this mode; stopping it is
+  // only a guard.
+  stop_pondering();
+  ponder_request = -1;
+  const int side = game_ply % 2;
+  node_count = 0;
+  log_board(root_position);
+
+  // Instant answers, except for analysis.
+  if (!go.infinite) {
+    if (game_ply == 0) return {move_to_usi(first_move()), ""};
+    Move book_move;
+    if (book_move_for(side, &book_move)) return {book_move.from == MOVE_NONE ? "resign" : move_to_usi(book_move), ""};
+  }
+
+  inaniwa_mode = detect_inaniwa(side);
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+  clear_move_memory();
+
+  // A node budget from the GUI belongs to the main search alone.
+  if (!go.infinite && go.nodes <= 0) {
+    ThinkAnswer mate;
+    if (quick_mate(side, &mate)) return mate;
+  }
+
+  // The clock runs from the moment "go" was read.
+  begin_root_search(NO_TIME_LIMIT);
+  search_start_tick = static_cast<int32_t>(go.start_tick);
+  report_style = REPORT_STANDARD;
+  go_control_arm(side, game_ply);
+  const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
+  root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
+
+  Move best = pv_table[0][0];
+  // The expected reply; after an interrupted iteration the row may hold another
+  // line, so the reply is sent only when it is legal after the best move.
+  Move reply = pv_table[0][1];
+  correct_promotion(best);
+  if (!is_move(best)) {
+    best = first_legal_move(side);
+    if (!is_move(best)) return {"resign", ""};
+    reply.from = MOVE_NONE;
+  }
+  ThinkAnswer answer{move_to_usi(best), ""};
+  if (is_move(reply)) {
+    Position after = root_position;
+    make_move(side, after, best);
+    correct_promotion(reply, after);
+    if (is_legal_move(1 - side, after, reply)) answer.ponder = move_to_usi(reply);
+  }
+  return answer;
+}

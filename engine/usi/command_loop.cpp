@@ -1,0 +1,187 @@
+#include "usi/command_loop.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "eval/load_evaluation.h"
+#include "eval/weights.h"
+#include "files/end_process.h"
+#include "game/book.h"
+#include "game/go_control.h"
+#include "game/init_game.h"
+#include "game/ponder.h"
+#include "game/quick_mate.h"
+#include "game/settings.h"
+#include "search/tt.h"
+#include "usi/go_command.h"
+#include "usi/input_thread.h"
+#include "usi/search_thread.h"
+#include "usi/set_position.h"
+
+namespace {
+enum class LoopState { IDLE, IN_GAME };
+
+constexpr int32_t MAX_HASH_MB = 16384;
+
+// True when `line` is a leading part of `keyword` (the empty line included).
+bool is_prefix_of(std::string_view line, std::string_view keyword) { return keyword.starts_with(line); }
+
+// Answers "usi": the id lines, the options of the standard mode, the weights
+// (once per process), the book, "usiok".
+void usi_handshake() {
+  if (!read_settings("./setting.txt")) std::snprintf(engine_name, sizeof engine_name, "%s", DEFAULT_ENGINE_NAME);
+  std::printf("id name %s\n", engine_name);
+  std::printf("id author %s\n", engine_name);
+  if (engine_mode == MODE_STANDARD) {
+    std::printf("option name USI_Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MB, MAX_HASH_MB);
+    std::printf("option name USI_Ponder type check default false\n");
+    std::printf("option name QuickMateNodes type spin default %d min 0 max %d\n", QUICK_MATE_DEFAULT_NODES,
+                QUICK_MATE_MAX_NODES);
+  }
+  if (!load_evaluation("./fv.bin")) {
+    std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
+    end_process(1);
+  }
+  load_book();
+  std::printf("usiok\n");
+}
+
+// The whole of `value` as a number in min..max.
+bool option_number(std::string_view value, int32_t min, int32_t max, int32_t* out) {
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), *out);
+  return ec == std::errc() && end == value.data() + value.size() && *out >= min && *out <= max;
+}
+
+// "setoption name ID [value X]": the standard mode's options; the tournament
+// modes offer none and ignore the line.
+void set_option(std::string_view line) {
+  if (engine_mode != MODE_STANDARD) return;
+  const size_t name_at = line.find(" name ");
+  const size_t value_at = line.find(" value ");
+  if (name_at == std::string_view::npos) {
+    std::printf("info string setoption: no name\n");
+    return;
+  }
+  const size_t name_end = value_at == std::string_view::npos || value_at < name_at ? line.size() : value_at;
+  const std::string_view name = line.substr(name_at + 6, name_end - name_at - 6);
+  const std::string_view value = value_at == std::string_view::npos ? std::string_view() : line.substr(value_at + 7);
+  if (name == "USI_Hash") {
+    int32_t mb = 0;
+    if (!option_number(value, 1, MAX_HASH_MB, &mb)) {
+      std::printf("info string setoption: USI_Hash must be 1..%d MB\n", MAX_HASH_MB);
+    } else if (!tt_resize(mb)) {
+      std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", mb);
+    }
+  }
+  if (name == "QuickMateNodes") {
+    int32_t nodes = 0;
+    if (!option_number(value, 0, QUICK_MATE_MAX_NODES, &nodes))
+      std::printf("info string setoption: QuickMateNodes must be 0..%d\n", QUICK_MATE_MAX_NODES);
+    else
+      quick_mate_nodes = nodes;
+  }
+  // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
+  // and this mode never ponders on its own.
+}
+
+// Stops whatever still searches on behalf of the game (without its answer).
+void end_searches() {
+  cancel_search();
+  stop_pondering();
+}
+
+void new_game() {
+  end_searches();
+  init_game();
+}
+
+// "go mate": answered by the mate solver on the search thread, so that "stop"
+// and "isready" are heard while it works.
+void answer_go_mate(std::string_view line) { start_mate_search(std::string(line)); }
+
+void go(const InputLine& line) {
+  GoRequest request;
+  request.start_tick = line.tick;
+  if (engine_mode == MODE_STANDARD) {
+    std::string problems;
+    parse_go(line.text, &request, &problems);
+    if (!problems.empty()) std::printf("info string go: ignored %s\n", problems.c_str());
+  }
+  start_search(request);
+}
+
+LoopState game_command(const InputLine& input);
+
+LoopState idle_command(const InputLine& input) {
+  const std::string& line = input.text;
+  if (is_prefix_of(line, "usi")) {
+    usi_handshake();
+  } else if (is_prefix_of(line, "isready")) {
+    std::printf("readyok\n");
+  } else if (line.starts_with("setoption")) {
+    set_option(line);
+  } else if (is_prefix_of(line, "usinewgame")) {
+    new_game();
+    return LoopState::IN_GAME;
+  } else if (line.starts_with("position") || line.starts_with("go")) {
+    // A front end that never sends "usinewgame": the game starts here.
+    new_game();
+    return game_command(input);
+  }
+  return LoopState::IDLE;
+}
+
+LoopState game_command(const InputLine& input) {
+  const std::string& line = input.text;
+  if (line.starts_with("isready")) {
+    std::printf("readyok\n");
+  } else if (line.starts_with("stop")) {
+    stop_search();
+  } else if (line.starts_with("ponderhit")) {
+    go_control_ponderhit(input.tick);
+  } else if (line.starts_with("position")) {
+    end_searches();
+    if (line.starts_with("position startpos") || line.starts_with("position sfen")) set_position(line);
+    else std::printf("info string position: expected startpos or sfen\n");
+  } else if (line.starts_with("go mate")) {
+    end_searches();
+    answer_go_mate(line);
+  } else if (line.starts_with("go") && (engine_mode == MODE_STANDARD || !line.starts_with("go ponder"))) {
+    end_searches();
+    go(input);
+  } else if (line.starts_with("gameover")) {
+    // Pondering on a finished game only costs time, and its output could split
+    // the lines the front end waits for next ("readyok").
+    end_searches();
+    return LoopState::IDLE;
+  } else if (line.starts_with("usinewgame")) {
+    // A new game without "gameover" ends the one before.
+    new_game();
+  } else if (line == "usi") {
+    end_searches();
+    usi_handshake();
+    return LoopState::IDLE;
+  } else if (line.starts_with("setoption")) {
+    end_searches();
+    set_option(line);
+  }
+  // The tournament modes' "go ponder" and everything else: no effect.
+  return LoopState::IN_GAME;
+}
+}  // namespace
+
+void command_loop() {
+  LoopState state = LoopState::IDLE;
+  while (true) {
+    InputLine line = read_line();
+    if (line.text.starts_with("quit")) {
+      // An answer that is due is printed before the process ends.
+      stop_search();
+      wait_search();
+      end_process(0);
+    }
+    state = state == LoopState::IDLE ? idle_command(line) : game_command(line);
+  }
+}

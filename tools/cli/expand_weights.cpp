@@ -1,0 +1,111 @@
+// expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]
+// Writes the full weight file OUT (fv.bin) and the piece-value file (default:
+// param.h_ beside OUT) from the compact learned weights (default: the source
+// tree's data/learned-weights.mrw), and checks both against the SHA-256 sums
+// kept beside them (default: data/learned-weights.sha256). --record writes the
+// sums instead of checking them.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "tools/cli/commands.h"
+#include "tools/learn/compact_weights.h"
+#include "tools/learn/expand_weights.h"
+#include "tools/learn/sha256.h"
+
+namespace {
+const std::filesystem::path SOURCE_DATA =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: muravo-tools expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] "
+               "[--record]\n");
+  return 2;
+}
+
+// "<hex>  <name>" lines of a sums file, looked up by name.
+std::string recorded_sum(const std::string& sums, std::string_view name) {
+  std::istringstream in(sums);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t space = line.find("  ");
+    if (space != std::string::npos && line.substr(space + 2) == name) return line.substr(0, space);
+  }
+  return "";
+}
+}  // namespace
+
+int tool_expand_weights(int argc, char** argv) {
+  std::string out, weights = (SOURCE_DATA / "learned-weights.mrw").string();
+  std::string param, sums = (SOURCE_DATA / "learned-weights.sha256").string();
+  bool record = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--record") record = true;
+    else if (a == "--weights" && i + 1 < argc) weights = argv[++i];
+    else if (a == "--param" && i + 1 < argc) param = argv[++i];
+    else if (a == "--sums" && i + 1 < argc) sums = argv[++i];
+    else if (!a.starts_with("--") && out.empty()) out = argv[i];
+    else return usage();
+  }
+  if (out.empty()) return usage();
+  if (param.empty()) param = (std::filesystem::path(out).parent_path() / "param.h_").string();
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<int32_t> params;
+  std::string error;
+  if (!read_compact_weights(weights.c_str(), &params, &error)) {
+    std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
+    return 1;
+  }
+  ExpandResult result;
+  if (!write_expanded_weights(out.c_str(), params, &result, &error)) {
+    std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string text = piece_value_text(params);
+  Sha256 param_sha;
+  param_sha.update(text.data(), text.size());
+  const std::string param_sum = param_sha.hex_digest();
+  {
+    std::ofstream f(param, std::ios::binary);
+    f << text;
+    if (!f.flush()) {
+      std::fprintf(stderr, "expand-weights: cannot write %s\n", param.c_str());
+      return 1;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (record) {
+    std::ofstream f(sums, std::ios::binary);
+    f << result.sha256 << "  fv.bin\n" << param_sum << "  param.h_\n";
+    if (!f.flush()) {
+      std::fprintf(stderr, "expand-weights: cannot write %s\n", sums.c_str());
+      return 1;
+    }
+  } else {
+    std::ifstream f(sums, std::ios::binary);
+    std::stringstream text_in;
+    text_in << f.rdbuf();
+    const std::string expected_fv = recorded_sum(text_in.str(), "fv.bin");
+    const std::string expected_param = recorded_sum(text_in.str(), "param.h_");
+    if (expected_fv != result.sha256 || expected_param != param_sum) {
+      std::fprintf(stderr,
+                   "expand-weights: %s does not match the sums in %s (fv.bin %s, param.h_ %s); "
+                   "the outputs are removed\n",
+                   weights.c_str(), sums.c_str(), result.sha256.c_str(), param_sum.c_str());
+      std::error_code ec;
+      std::filesystem::remove(out, ec);
+      std::filesystem::remove(param, ec);
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "expand-weights: wrote %s (sha256 %s, %lld entries clamped) and %s in %.1f s\n",
+               out.c_str(), result.sha256.c_str(), static_cast<long long>(result.clamped),
+               param.c_str(), seconds);
+  return 0;
+}

@@ -1,0 +1,43 @@
+// muravo-tools: developer and data tool. One sub-command per file in tools/cli/.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/cli/commands.h"
+
+namespace {
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the sub-command name
+  const char* usage;
+};
+
+const Command commands[] = {
+    {"make-keys", tool_make_keys, "make-keys FILE [--seed N]"},
+    {"perft", tool_perft, "perft DEPTH [--check] [--all-forms] [--keys FILE] [--sfen SFEN] [MOVE ...]"},
+    {"make-fv", tool_make_fv, "make-fv FILE (--zero | --random SEED) [--keys FILE] [--games FILE]"},
+    {"eval", tool_eval, "eval [--fv FILE] [--keys FILE] [MOVE ...]  | eval --bench [--fv FILE] [--keys FILE] GAMES ..."},
+    {"search", tool_search, "search DEPTH [--fv FILE] [--keys FILE] [--quiet] [MOVE ...]"},
+    {"csa-to-records", tool_csa_to_records, "csa-to-records OUT FILE ..."},
+    {"make-book", tool_make_book, "make-book OUT [--keys FILE] [--min-count N] FILE ..."},
+    {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
+    {"referee", tool_referee, "referee [--keys FILE]  (reads '[sfen SFEN] MOVE ...' lines, answers each)"},
+    {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
+    {"expand-weights", tool_expand_weights,
+     "expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]"},
+    {"mate", tool_mate, "mate [--nodes N] [--ms MS] [--hash MB] [--keys FILE] (--sfen SFEN | --file FILE | MOVE ...)"},
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: muravo-tools COMMAND ...\n");
+  for (const Command& c : commands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  for (const Command& c : commands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "muravo-tools: unknown command '%s'\n", argv[1]);
+  return usage();
+}

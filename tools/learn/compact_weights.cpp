@@ -1,0 +1,136 @@
+#include "tools/learn/compact_weights.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "files/whole_file.h"
+#include "tools/learn/factors.h"
+
+namespace {
+constexpr char MAGIC[8] = {'M', 'R', 'V', 'W', 'G', 'T', '0', '1'};
+
+void put_varint(std::string& out, uint64_t x) {
+  while (x >= 0x80) {
+    out += static_cast<char>((x & 0x7F) | 0x80);
+    x >>= 7;
+  }
+  out += static_cast<char>(x);
+}
+
+void put_u32(std::string& out, uint32_t x) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(x >> (8 * i));
+}
+
+struct Reader {
+  const std::string& data;
+  size_t at = 0;
+  bool u32(uint32_t* x) {
+    if (data.size() - at < 4) return false;
+    *x = 0;
+    for (int i = 0; i < 4; ++i) *x |= uint32_t{static_cast<uint8_t>(data[at + i])} << (8 * i);
+    at += 4;
+    return true;
+  }
+  bool varint(uint64_t* x) {
+    *x = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (at >= data.size()) return false;
+      const uint8_t byte = static_cast<uint8_t>(data[at++]);
+      *x |= uint64_t{byte & 0x7Fu} << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
+  std::vector<int32_t> out(params.size(), 0);
+  const FactorLayout& layout = factor_layout();
+  for (size_t p = 1; p < params.size(); ++p) {
+    const bool piece = static_cast<int32_t>(p) >= layout.group_begin[GROUP_PIECE_VALUE];
+    out[p] = piece ? 32 * static_cast<int32_t>(std::lround(params[p] / 32.0f))
+                   : static_cast<int32_t>(std::lround(params[p]));
+  }
+  return out;
+}
+
+bool write_compact_weights(const char* path, const std::vector<int32_t>& params, std::string* error) {
+  const FactorLayout& layout = factor_layout();
+  std::string out(MAGIC, sizeof MAGIC);
+  put_u32(out, GROUP_COUNT);
+  for (int g = 0; g < GROUP_COUNT; ++g)
+    put_u32(out, static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
+  uint64_t zeros = 0;
+  for (size_t p = 1; p < params.size(); ++p) {
+    const int32_t v = params[p];
+    if (v == 0) {
+      ++zeros;
+      continue;
+    }
+    if (zeros) put_varint(out, zeros << 1 | 1);
+    zeros = 0;
+    const uint64_t zigzag = v < 0 ? (static_cast<uint64_t>(-static_cast<int64_t>(v)) << 1) - 1
+                                  : static_cast<uint64_t>(v) << 1;
+    put_varint(out, zigzag << 1);
+  }
+  if (zeros) put_varint(out, zeros << 1 | 1);
+  return write_whole_file(path, out, error);
+}
+
+bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error) {
+  std::string data;
+  if (!read_whole_file(path, &data, error)) return false;
+  const std::string where = std::string(path) + ": ";
+  if (data.size() < sizeof MAGIC || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0) {
+    *error = where + "not a compact weight file";
+    return false;
+  }
+  init_factor_layout();
+  const FactorLayout& layout = factor_layout();
+  Reader r{data, sizeof MAGIC};
+  uint32_t groups = 0;
+  if (!r.u32(&groups) || groups != GROUP_COUNT) {
+    *error = where + "written for another factor layout (group count)";
+    return false;
+  }
+  for (int g = 0; g < GROUP_COUNT; ++g) {
+    uint32_t size = 0;
+    if (!r.u32(&size) || size != static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g])) {
+      *error = where + "written for another factor layout (group " + factor_group_name(g) + ")";
+      return false;
+    }
+  }
+  std::vector<int32_t> out(static_cast<size_t>(layout.size()), 0);
+  size_t p = 1;
+  while (p < out.size()) {
+    uint64_t token = 0;
+    if (!r.varint(&token)) {
+      *error = where + "cut short";
+      return false;
+    }
+    if (token & 1) {
+      const uint64_t run = token >> 1;
+      if (run == 0 || run > out.size() - p) {
+        *error = where + "bad run of zeros";
+        return false;
+      }
+      p += run;
+      continue;
+    }
+    const uint64_t zigzag = token >> 1;
+    if (zigzag == 0 || zigzag > 0xFFFFFFFFull) {
+      *error = where + "bad value";
+      return false;
+    }
+    const int64_t v = (zigzag & 1) ? -static_cast<int64_t>((zigzag + 1) >> 1) : static_cast<int64_t>(zigzag >> 1);
+    out[p++] = static_cast<int32_t>(v);
+  }
+  if (r.at != data.size()) {
+    *error = where + "trailing bytes";
+    return false;
+  }
+  *params = std::move(out);
+  return true;
+}
