@@ -4,7 +4,7 @@
 
 #include "position/position.h"
 #include "search/control.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_search.h"
 #include "search/tt.h"
 
@@ -38,5 +38,5 @@ void stop_pondering() {
   ponder_thread.join();
   // The next search tries the pondering line first; it is trusted only as far
   // as its moves stay legal.
-  tt_seed_line(ponder_side, ponder_position, pv_table[0]);
+  tt_seed_line(ponder_side, ponder_position, main_search_thread.pv_table[0]);
 }

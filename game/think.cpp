@@ -16,7 +16,7 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/control.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_search.h"
 #include "usi/end_process.h"
 #include "usi/settings.h"
@@ -89,7 +89,7 @@ Move first_legal_move(int side) {
 // The killers need no clearing here: every search iteration clears them first.
 void clear_move_memory() {
   for (int row = 0; row < 32; ++row)
-    for (int slot = 0; slot < 32; ++slot) pv_table[row][slot].from = MOVE_NONE;
+    for (int slot = 0; slot < 32; ++slot) main_search_thread.pv_table[row][slot].from = MOVE_NONE;
 }
 }  // namespace
 
@@ -115,7 +115,7 @@ const char* think() {
   ponder_request = -1;
   int side = game_ply % 2;
   uint32_t t0 = tick_count();
-  node_count = 0;
+  main_search_thread.node_count = 0;
 
   // 2. Board log.
   log_board(root_position);
@@ -149,7 +149,7 @@ const char* think() {
 
   // 10-11. Search, at least its first iteration: a shallower depth would find no move.
   int32_t score = root_search(side, std::max(budget.depth * 4, ROOT_FIRST_ITERATION));
-  Move best = pv_table[0][0];
+  Move best = main_search_thread.pv_table[0][0];
 
   // 12. Promotion-flag correction.
   correct_promotion(best);
@@ -190,7 +190,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
   stop_pondering();
   ponder_request = -1;
   const int side = game_ply % 2;
-  node_count = 0;
+  main_search_thread.node_count = 0;
   log_board(root_position);
 
   // Instant answers, except for analysis.
@@ -218,10 +218,10 @@ ThinkAnswer think_standard(const GoRequest& go) {
   const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
   root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
 
-  Move best = pv_table[0][0];
+  Move best = main_search_thread.pv_table[0][0];
   // The expected reply; after an interrupted iteration the row may hold another
   // line, so the reply is sent only when it is legal after the best move.
-  Move reply = pv_table[0][1];
+  Move reply = main_search_thread.pv_table[0][1];
   correct_promotion(best);
   if (!is_move(best)) {
     best = first_legal_move(side);
