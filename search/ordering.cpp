@@ -99,8 +99,8 @@ bool score_moves_at(SearchThread& t, int side, int ply, int n, const Move& hm1, 
   // nodes end sooner), so a quiet move whose exchange would have to be played out waits:
   // its value is found here only if its bound could place it among the two best, and
   // otherwise by complete_scores when the rest is sorted. The order is the same. A
-  // waiting move has score_waits set, its bound in order_score and its history bonus in
-  // see_value.
+  // waiting move has score_waits set, its waiting_bonus and, once placed below the two
+  // best, its waiting_bound (position/move.h).
   int16_t deferred[MAX_MOVES];
   int deferred_count = 0;
   Ranked first{-INFINITE_SCORE, MAX_MOVES}, second{-INFINITE_SCORE, MAX_MOVES};
@@ -140,7 +140,7 @@ bool score_moves_at(SearchThread& t, int side, int ply, int n, const Move& hm1, 
       m.tactical = 0;
       const int32_t bonus = history_bonus(history_index(side, pos, m));
       if (!ROOT && score == 0 && bonus >= 0 && bonus <= INT16_MAX) {
-        m.see_value = static_cast<int16_t>(bonus);
+        waiting_bonus(m) = static_cast<int16_t>(bonus);
         m.score_waits = 1;
         deferred[deferred_count++] = static_cast<int16_t>(i);
         continue;
@@ -170,10 +170,10 @@ bool score_moves_at(SearchThread& t, int side, int ply, int n, const Move& hm1, 
   for (int k = 0; k < deferred_count; ++k) {
     const int i = deferred[k];
     Move& m = list[i];
-    const int32_t bonus = m.see_value;
+    const int32_t bonus = waiting_bonus(m);
     const int32_t bound = bonus + exchanges.quiet_ceiling(side, m.to);
     if (second.beats(bound, i)) {
-      m.order_score = bound;
+      waiting_bound(m) = bound;
       continue;
     }
     int s;
@@ -205,7 +205,7 @@ void complete_scores(const SearchThread& t, int side, int ply, Move* list, int n
     Move& m = list[i];
     if (m.score_waits == 0) continue;
     const int s = exchanges.value(side, m, enemy);
-    m.order_score = m.see_value + s;
+    m.order_score = waiting_bonus(m) + s;
     m.see_value = static_cast<int16_t>(s);
     m.score_waits = 0;
   }
