@@ -33,8 +33,8 @@ void start_pondering(int side) {
 
 void stop_pondering() {
   if (!ponder_thread.joinable()) return;
-  search_abort = 1;
-  time_limit_ms = 0;
+  search_control.stop = 1;
+  search_control.time_limit_ms = 0;
   ponder_thread.join();
   // The next search tries the pondering line first; it is trusted only as far
   // as its moves stay legal.

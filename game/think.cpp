@@ -155,7 +155,7 @@ const char* think() {
   correct_promotion(best);
   // A search cut short before its first root move, by "stop" or by its clock on a
   // starved machine: any legal move rather than resigning a playable position.
-  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_abort.load());
+  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_control.stop.load());
   if (cut_before_move) best = first_legal_move(side);
 
   // 13. Play the move.
@@ -212,7 +212,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
 
   // The clock runs from the moment "go" was read.
   begin_root_search(NO_TIME_LIMIT);
-  search_start_tick = static_cast<int32_t>(go.start_tick);
+  search_control.start_tick = static_cast<int32_t>(go.start_tick);
   report_style = REPORT_STANDARD;
   go_control_arm(side, game_ply);
   const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;

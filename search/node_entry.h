@@ -10,21 +10,21 @@
 #include "search/control.h"
 #include "search/search_thread.h"
 
-// True when the time budget (or t's node limit) is spent; sets search_abort then.
+// True when the time budget (or t's node limit) is spent; sets search_control.stop then.
 inline bool search_time_out(const SearchThread& t) {
-  if (node_limit > 0 && t.node_count >= node_limit) {
-    search_abort.store(1, std::memory_order_relaxed);
+  if (search_control.node_limit > 0 && t.node_count >= search_control.node_limit) {
+    search_control.stop.store(1, std::memory_order_relaxed);
     return true;
   }
-  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
-  if (elapsed > static_cast<uint32_t>(time_limit_ms.load(std::memory_order_relaxed))) {
-    search_abort.store(1, std::memory_order_relaxed);
+  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_control.start_tick);
+  if (elapsed > static_cast<uint32_t>(search_control.time_limit_ms.load(std::memory_order_relaxed))) {
+    search_control.stop.store(1, std::memory_order_relaxed);
     return true;
   }
   return false;
 }
 
-inline bool search_aborted() { return search_abort.load(std::memory_order_relaxed) != 0; }
+inline bool search_aborted() { return search_control.stop.load(std::memory_order_relaxed) != 0; }
 
 // Counts a node at `ply`; wraps instead of overflowing on very long searches.
 inline void count_node(SearchThread& t, int32_t ply) {

@@ -41,7 +41,7 @@ void prepare_lines(Move (&pv_table)[MAX_PLY][PV_ROW_SLOTS]) {
     std::memmove(&pv_table[row][0], &pv_table[row][2], sizeof(Move) * SHIFTED_ROWS);
 }
 
-uint32_t elapsed_ms() { return tick_count() - static_cast<uint32_t>(search_start_tick); }
+uint32_t elapsed_ms() { return tick_count() - static_cast<uint32_t>(search_control.start_tick); }
 }  // namespace
 
 bool best_move_is_stable(const Move& best) {
@@ -55,13 +55,13 @@ bool best_move_is_stable(const Move& best) {
 }
 
 void begin_root_search(int32_t time_limit) {
-  iteration_time_limit_ms = INT32_MAX;
-  node_limit = 0;
+  search_control.iteration_time_limit_ms = INT32_MAX;
+  search_control.node_limit = 0;
   main_search_thread.selective_depth = 0;
-  time_limit_ms = time_limit;
-  search_abort = 0;
+  search_control.time_limit_ms = time_limit;
+  search_control.stop = 0;
   root_position.material = compute_material(root_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
+  search_control.start_tick = static_cast<int32_t>(tick_count());
 }
 
 int32_t root_search(int side, int32_t max_depth) {
@@ -79,7 +79,7 @@ int32_t root_search(int side, int32_t max_depth) {
   // 5. Iterations.
   for (int32_t q = ROOT_FIRST_ITERATION; q <= max_depth; q += ITERATION_STEP) {
     // An iteration that would start past its time limit could not end in time.
-    if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(iteration_time_limit_ms.load(std::memory_order_relaxed)))
+    if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(search_control.iteration_time_limit_ms.load(std::memory_order_relaxed)))
       break;
     // 5.1
     clear_killers();
@@ -94,7 +94,7 @@ int32_t root_search(int side, int32_t max_depth) {
     // 5.5
     const int32_t v = search(t, side, -INFINITE_SCORE, INFINITE_SCORE, q, 0, 0);
     // 5.6 An interrupted iteration counts only through a reported move.
-    if (search_abort.load(std::memory_order_relaxed)) {
+    if (search_control.stop.load(std::memory_order_relaxed)) {
       if (root_score > USABLE_ABORTED_SCORE) {
         result = root_score;
         best = root_best_move;

@@ -184,10 +184,10 @@ int32_t search(SearchThread& t, int side, int32_t alpha, int32_t beta, int32_t d
     // is computed only where the futility test needs it).
     if (!chk && !g) {
       if (d < 12) {
-        const int32_t t = d >= 8 ? alpha - futility_margin_1
-                          : d >= 4 ? alpha - futility_margin_2
-                                   : alpha;
-        if (estimate_move_value(e, pos, m) / 32 <= t) continue;
+        const int32_t threshold = d >= 8   ? alpha - futility_margin_1
+                                  : d >= 4 ? alpha - futility_margin_2
+                                           : alpha;
+        if (estimate_move_value(e, pos, m) / 32 <= threshold) continue;
       }
       if (m.tactical == 0 && m.promote == 0 && null_window && d < 8 && m.see_value < 0) continue;
     }

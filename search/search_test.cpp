@@ -45,12 +45,12 @@ class SearchTest : public ::testing::Test {
     init_geometry();
     reset_tables();
     info_output = 0;
-    search_abort = 0;
-    time_limit_ms = INT32_MAX;
+    search_control.stop = 0;
+    search_control.time_limit_ms = INT32_MAX;
   }
   void TearDown() override {
     info_output = 1;
-    search_abort = 0;
+    search_control.stop = 0;
     game_ply = 0;
   }
 
@@ -254,10 +254,10 @@ TEST_F(SearchTest, MateDistanceBoundsAndLostKing) {
   // A side without its king has lost it, before anything else but the clock.
   thread.position.board[thread.position.king_square[WHITE]] = EMPTY;
   EXPECT_EQ(search(thread, WHITE, -100, 100, 8, 3, 0), KING_LOST_SCORE);
-  search_start_tick = static_cast<int32_t>(tick_count() - 1000);
-  time_limit_ms = 0;
+  search_control.start_tick = static_cast<int32_t>(tick_count() - 1000);
+  search_control.time_limit_ms = 0;
   EXPECT_EQ(search(thread, WHITE, -100, 100, 8, 3, 0), ABORT_SCORE);
-  EXPECT_EQ(search_abort, 1);
+  EXPECT_EQ(search_control.stop, 1);
 }
 
 TEST_F(SearchTest, QuiescenceAnswersChecksWithEvasionsForFourPlies) {
@@ -307,20 +307,20 @@ TEST_F(SearchTest, AbortLeavesTheRootPositionByteForByte) {
   std::memcpy(&before, &root_position, sizeof before);
   // At once: no iteration completes and no root move is reported.
   thread.node_count = 0;
-  search_abort = 0;
-  time_limit_ms = 0;
-  search_start_tick = static_cast<int32_t>(tick_count() - 1000);
+  search_control.stop = 0;
+  search_control.time_limit_ms = 0;
+  search_control.start_tick = static_cast<int32_t>(tick_count() - 1000);
   EXPECT_EQ(root_search(side, 40), -INFINITE_SCORE);
   EXPECT_EQ(thread.pv_table[0][0].from, MOVE_NONE);
   EXPECT_EQ(std::memcmp(&before, &thread.position, sizeof before), 0);
   // In the middle of a deep iteration.
   for (int32_t limit : {5, 40, 150}) {
     reset_tables();
-    search_abort = 0;
-    time_limit_ms = limit;
-    search_start_tick = static_cast<int32_t>(tick_count());
+    search_control.stop = 0;
+    search_control.time_limit_ms = limit;
+    search_control.start_tick = static_cast<int32_t>(tick_count());
     root_search(side, 4 * 20);
-    EXPECT_EQ(search_abort, 1) << limit;
+    EXPECT_EQ(search_control.stop, 1) << limit;
     EXPECT_EQ(std::memcmp(&before, &thread.position, sizeof before), 0) << limit;
     if (is_move(thread.pv_table[0][0])) {
       EXPECT_TRUE(is_legal_move(side, root_position, thread.pv_table[0][0])) << limit;

@@ -44,7 +44,7 @@ void print_standard_info(const SearchThread& t, int32_t depth, int32_t score, co
   line_text(moves, sizeof moves, line, PV_LINE_LENGTH, move_to_usi, ' ');
   int count = 0;
   while (count < PV_LINE_LENGTH && is_move(line[count])) ++count;
-  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
+  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_control.start_tick);
   const uint32_t nodes = static_cast<uint32_t>(t.node_count);
   const uint64_t nps = static_cast<uint64_t>(nodes) * 1000 / (elapsed > 0 ? elapsed : 1);
   // Drop the trailing blank of the line text.
