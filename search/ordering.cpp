@@ -89,8 +89,8 @@ bool score_moves_at(SearchThread& t, int side, int ply, int n, const Move& hm1, 
   const Position& pos = t.position;
   PlyRecord& here = t.plies[ply];
   const Move& pv_move = t.pv_table[ply][0];
-  const Move& killer1 = killer_moves[0][ply];
-  const Move& killer2 = killer_moves[1][ply];
+  const Move& killer1 = here.killers[0];
+  const Move& killer2 = here.killers[1];
   Move* list = here.moves;
   AttackMap& enemy = here.enemy_attacks;
   build_attack_map(1 - side, pos, enemy);
@@ -211,14 +211,13 @@ void complete_scores(const SearchThread& t, int side, int ply, Move* list, int n
   }
 }
 
-void record_cutoff(const PlyRecord& here, int side, int ply, const Move& m, int index,
-                   int in_check, int gives_check, int32_t depth, int32_t previous_index,
-                   int32_t score) {
+void record_cutoff(PlyRecord& here, int side, const Move& m, int index, int in_check,
+                   int gives_check, int32_t depth, int32_t previous_index, int32_t score) {
   if (!in_check) history_update(side, here.position, here.moves, m, depth, index);
   if (previous_index > 0 && (m.tactical != 0 || m.promote != 0) && m.see_value >= 0)
     counter_moves[previous_index] = m;
   if (!gives_check && m.promote == 0 && (m.tactical == 0 || m.see_value < 0))
-    update_killers(ply, m, score);
+    update_killers(here, m, score);
 }
 
 void select_two_best(Move* list, int n) {

@@ -28,15 +28,14 @@ bool score_moves(SearchThread& t, int side, int ply, int n, const Move& hm1, con
 void complete_scores(const SearchThread& t, int side, int ply, Move* list, int n);
 
 // Learns from a beta cutoff by m, slot `index` of here.moves (here: the record of
-// `ply`, its position the one the moves were made from), scoring
+// the node's ply, its position the one the moves were made from), scoring
 // `score` in a node of `depth` (in_check: the node's side is in check;
 // gives_check: m gives check; previous_index: history index of the previous
 // move, 0 at the root). History when not in check; the counter move for a
 // capture, killer or promotion that does not lose material; the killers for
 // a quiet or losing move that neither checks nor promotes.
-void record_cutoff(const PlyRecord& here, int side, int ply, const Move& m, int index,
-                   int in_check, int gives_check, int32_t depth, int32_t previous_index,
-                   int32_t score);
+void record_cutoff(PlyRecord& here, int side, const Move& m, int index, int in_check,
+                   int gives_check, int32_t depth, int32_t previous_index, int32_t score);
 
 // Moves the highest order_score to slot 0 and the second highest to slot 1
 // (ties keep the earlier move). With one move there is no second.

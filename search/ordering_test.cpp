@@ -119,20 +119,20 @@ TEST(HistoryAgeing, FirstPreparationZeroesLaterOnesDivideBy1024) {
 }
 
 TEST(Killers, LatestFirstAndNoDuplicate) {
-  clear_killers();
-  EXPECT_EQ(killer_moves[0][47].from, MOVE_NONE);
-  EXPECT_EQ(killer_moves[1][0].order_score, -INFINITE_SCORE);
-  update_killers(5, board_move(60, 51), 40);
-  update_killers(5, board_move(61, 52), 70);
-  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
-  EXPECT_EQ(killer_moves[0][5].order_score, 70);
-  EXPECT_TRUE(same_move(killer_moves[1][5], board_move(60, 51)));
-  EXPECT_EQ(killer_moves[1][5].order_score, 40);
-  update_killers(5, board_move(61, 52), 90);  // the first killer again
-  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
-  EXPECT_EQ(killer_moves[0][5].order_score, 90);
-  EXPECT_EQ(killer_moves[1][5].from, MOVE_NONE);
-  EXPECT_EQ(killer_moves[0][4].from, MOVE_NONE);
+  clear_killers(thread);
+  EXPECT_EQ(thread.plies[47].killers[0].from, MOVE_NONE);
+  EXPECT_EQ(thread.plies[0].killers[1].order_score, -INFINITE_SCORE);
+  update_killers(thread.plies[5], board_move(60, 51), 40);
+  update_killers(thread.plies[5], board_move(61, 52), 70);
+  EXPECT_TRUE(same_move(thread.plies[5].killers[0], board_move(61, 52)));
+  EXPECT_EQ(thread.plies[5].killers[0].order_score, 70);
+  EXPECT_TRUE(same_move(thread.plies[5].killers[1], board_move(60, 51)));
+  EXPECT_EQ(thread.plies[5].killers[1].order_score, 40);
+  update_killers(thread.plies[5], board_move(61, 52), 90);  // the first killer again
+  EXPECT_TRUE(same_move(thread.plies[5].killers[0], board_move(61, 52)));
+  EXPECT_EQ(thread.plies[5].killers[0].order_score, 90);
+  EXPECT_EQ(thread.plies[5].killers[1].from, MOVE_NONE);
+  EXPECT_EQ(thread.plies[4].killers[0].from, MOVE_NONE);
 }
 
 TEST(RootCandidates, CountHitsAndStopAddingWhenFull) {
@@ -183,17 +183,17 @@ TEST(CutoffBookkeeping, HistoryCounterMoveAndKillersEachHaveTheirRule) {
     SCOPED_TRACE(c.what);
     std::memset(history_good, 0, sizeof history_good);
     clear_counter_moves();
-    clear_killers();
+    clear_killers(thread);
     Move m = board_move(60, 51, c.promote != 0);
     m.tactical = c.tactical;
     m.see_value = c.see;
     thread.plies[PLY].moves[0] = m;
-    record_cutoff(thread.plies[PLY], BLACK, PLY, m, 0, c.in_check, c.gives_check, 8, c.previous, 77);
+    record_cutoff(thread.plies[PLY], BLACK, m, 0, c.in_check, c.gives_check, 8, c.previous, 77);
     EXPECT_EQ(history_good[history_index(BLACK, p, m)] == 8, c.history);
     EXPECT_EQ(same_move(counter_moves[c.previous], m), c.counter);
-    EXPECT_EQ(same_move(killer_moves[0][PLY], m), c.killer);
+    EXPECT_EQ(same_move(thread.plies[PLY].killers[0], m), c.killer);
     if (c.killer) {
-      EXPECT_EQ(killer_moves[0][PLY].order_score, 77);
+      EXPECT_EQ(thread.plies[PLY].killers[0].order_score, 77);
     }
   }
 }
@@ -209,7 +209,7 @@ class MoveScoring : public ::testing::Test {
     thread.position = position_from_sfen("4k4/9/9/3g5/4p3p/9/9/4R4/4K3L b G 1");
     std::memset(history_good, 0, sizeof history_good);
     std::memset(history_tried, 0, sizeof history_tried);
-    clear_killers();
+    clear_killers(thread);
     thread.pv_table[PLY][0].from = MOVE_NONE;
     n_ = generate_moves(BLACK, thread.position, thread.plies[PLY].moves);
   }
@@ -246,7 +246,7 @@ TEST_F(MoveScoring, TacticalPathForCapturesAndKillers) {
   set_history(rook_takes_guarded_pawn, 10, 4);  // bonus 10 x 3000 / 5 = 6000
   set_history(lance_takes_loose_pawn, 10, 4);
   set_history(rook_to_attacked_square, 1, 2);  // bonus 1000
-  update_killers(PLY, rook_to_attacked_square, 55);
+  update_killers(thread.plies[PLY], rook_to_attacked_square, 55);
   const int32_t s_guarded = see(rook_takes_guarded_pawn);
   const int32_t s_loose = see(lance_takes_loose_pawn);
   const int32_t s_killer = see(rook_to_attacked_square);
@@ -336,13 +336,13 @@ TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
       ++positions;
       std::memset(history_good, 0, sizeof history_good);
       std::memset(history_tried, 0, sizeof history_tried);
-      clear_killers();
+      clear_killers(thread);
       for (int i = 0; i < n; ++i) {
         const int32_t h = history_index(g.side, thread.position, list[i]);
         history_tried[h] = static_cast<uint16_t>(next() % 50);
         history_good[h] = static_cast<uint16_t>(next() % (history_tried[h] + 1));
       }
-      update_killers(PLY, list[next() % n], 1);
+      update_killers(thread.plies[PLY], list[next() % n], 1);
       thread.pv_table[PLY][0].from = MOVE_NONE;
       const Move none;
       for (bool hashed : {false, true}) {

@@ -1,6 +1,7 @@
 // Per-ply search state shared by the main and the quiescence search, indexed
 // by the distance from the root. A node at ply p reads record p's evaluation
-// state and fills record p + 1's.
+// state (that of its parent's position) and fills record p + 1's with its own;
+// the root fills record 1 itself.
 #pragma once
 #include <cstdint>
 
@@ -22,8 +23,9 @@ constexpr int SEARCH_HORIZON_PLY = MAX_PLY - 2;
 struct PlyRecord {
   Position position;    // the position when the ply began its moves
   Move current_move;    // the move being searched
+  Move killers[2];      // the first (latest) and the second killer (search/killers.h)
   int8_t in_check;      // 1 when the side to move is in check
-  EvalState eval;       // evaluation state of the position reached at this ply
+  EvalState eval;       // evaluation state of the position at ply - 1
   AttackMap enemy_attacks;  // the opponent's attacks where the moves were scored
   Move moves[MAX_MOVES];
 };

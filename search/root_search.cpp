@@ -82,7 +82,7 @@ int32_t root_search(int side, int32_t max_depth) {
     if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(search_control.iteration_time_limit_ms.load(std::memory_order_relaxed)))
       break;
     // 5.1
-    clear_killers();
+    clear_killers(t);
     // 5.2 The previous best line is tried first.
     tt_seed_line(side, t.position, pv_table[0]);
     // 5.3

@@ -229,7 +229,7 @@ int32_t search(SearchThread& t, int side, int32_t alpha, int32_t beta, int32_t d
     if (search_aborted()) return ABORT_SCORE;
     // 15.12 Beta cutoff.
     if (v >= beta) {
-      record_cutoff(here, side, ply, m, i, chk, g, depth, previous_index, v);
+      record_cutoff(here, side, m, i, chk, g, depth, previous_index, v);
       tt_store(key, side, v, alpha0, beta, depth, m);
       return v;
     }

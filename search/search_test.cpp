@@ -65,7 +65,7 @@ class SearchTest : public ::testing::Test {
     tt_clear();
     clear_eval_cache(thread.eval_cache);
     clear_counter_moves();
-    clear_killers();
+    clear_killers(thread);
     clear_root_candidates();
     history_reset_flag = 1;
     first_search_flag = 1;
