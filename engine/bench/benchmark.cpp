@@ -13,6 +13,7 @@
 #include "search/control.h"
 #include "search/history.h"
 #include "search/root_search.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 
 namespace {
@@ -48,7 +49,7 @@ void benchmark() {
   // 3. The sampling sequence.
   BenchRandom random(0);
   // 4. One node count for the whole run.
-  node_count = 0;
+  main_search_thread.node_count = 0;
   // 5. Every record in order.
   for (int i = 0; i < BENCH_RECORD_LIMIT; ++i) {
     set_start_position(root_position);
@@ -62,7 +63,7 @@ void benchmark() {
         search_sample(side);
         // 9. The last sample ends the run at once.
         if (++samples == SAMPLE_LIMIT) {
-          std::printf("node=%d\n", node_count);
+          std::printf("node=%d\n", main_search_thread.node_count);
           return;
         }
       }
@@ -78,5 +79,5 @@ void benchmark() {
     } while (game_ply < static_cast<int>(moves.size()));
   }
   // 10. Fewer samples than the limit.
-  std::printf("node=%d\n", node_count);
+  std::printf("node=%d\n", main_search_thread.node_count);
 }

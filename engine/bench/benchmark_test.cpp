@@ -11,6 +11,7 @@
 #include "eval/incremental.h"
 #include "movegen/geometry.h"
 #include "search/counter_moves.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
@@ -33,7 +34,7 @@ class BenchmarkTest : public ::testing::Test {
     init_geometry();
     use_zero_test_weights();
     tt_clear();
-    clear_eval_cache();
+    clear_eval_cache(main_search_thread.eval_cache);
     clear_counter_moves();
     ::testing::internal::CaptureStdout();
     benchmark();

@@ -15,9 +15,6 @@
 #include <emmintrin.h>
 #endif
 
-EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
-PairViews eval_cache_views[2][EVAL_CACHE_SLOTS];
-
 namespace {
 // Moves of these pieces (and captures of them) change too much to update:
 // a king move changes every pair weight, rooks and dragons are left out too.
@@ -105,15 +102,15 @@ int32_t evaluation_total(int side, const Position& p, int32_t positional) {
   return signed_total(side, p, positional, king_area_value(p));
 }
 
-void clear_eval_cache() {
-  for (auto& table : eval_cache)
+void clear_eval_cache(EvalCache& cache) {
+  for (auto& table : cache.entries)
     for (EvalCacheEntry& e : table) {
       e.key = 0;
       e.score = 0;
     }
-  for (auto& table : eval_cache_views)
+  for (auto& table : cache.views)
     for (PairViews& v : table) v = PairViews{};
-  clear_king_area_memo();
+  clear_king_area_memo(cache.king_area);
 }
 
 namespace {
@@ -280,69 +277,65 @@ bool king_move_by_views(const Position& p, const Position& previous, const Move&
 }  // namespace
 
 bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
-                      int32_t* delta_out, const uint16_t* previous_b, const uint16_t* previous_w,
-                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w,
-                      int32_t* out_count) {
+                      int32_t* delta_out, const EvalState& before, EvalState* after) {
   if (evaluation_refuses(previous, m)) return false;
   int32_t black_delta, white_delta;
-  return move_delta(p, previous, side, m, delta_out, previous_b, previous_w, previous_count, out_b,
-                    out_w, out_count, &black_delta, &white_delta);
+  return move_delta(p, previous, side, m, delta_out, before.b, before.w,
+                    before.count, after->b, after->w, &after->count,
+                    &black_delta, &white_delta);
 }
 
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
-                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
-                             uint16_t* out_w, int32_t* out_count) {
-  PairViews after;
-  return evaluate_incremental(side, p, previous, m, previous_score, out_score, previous_b,
-                              previous_w, previous_count, out_b, out_w, out_count, PairViews{},
-                              &after);
-}
-
-int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
-                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
-                             uint16_t* out_w, int32_t* out_count, const PairViews& before,
-                             PairViews* after) {
+                             const EvalState& before, EvalState* after, EvalCache& cache) {
+  const int32_t previous_score = before.score;
+  const uint16_t* previous_b = before.b;
+  const uint16_t* previous_w = before.w;
+  const int32_t previous_count = before.count;
+  int32_t* out_score = &after->score;
+  uint16_t* out_b = after->b;
+  uint16_t* out_w = after->w;
+  int32_t* out_count = &after->count;
+  PairViews* out_views = &after->views;
   // 1. The slot of this position and side to move.
   const uint64_t key = position_key(p);
   const uint64_t slot = key & EVAL_CACHE_MASK;
-  EvalCacheEntry& e = eval_cache[side][slot];
-  PairViews& stored_views = eval_cache_views[side][slot];
+  EvalCacheEntry& e = cache.entries[side][slot];
+  PairViews& stored_views = cache.views[side][slot];
   if (e.key == key) {
     // 2. Hit: the stored score and lists.
     *out_count = e.count;
     std::memcpy(out_b, e.features_b, e.count * sizeof(uint16_t));
     std::memcpy(out_w, e.features_w, e.count * sizeof(uint16_t));
     *out_score = e.score;
-    *after = stored_views.key == key ? stored_views : PairViews{};
+    *out_views = stored_views.key == key ? stored_views : PairViews{};
   } else {
     // 3. Miss: update from the previous position, or evaluate from scratch; store.
     int32_t delta, black_delta, white_delta;
     if (m.from == MOVE_NONE && inaniwa_mode == 0 &&
-        (*after = views_after(before, previous, p, 0, 0)).key != 0) {
+        (*out_views = views_after(before.views, previous, p, 0, 0)).key != 0) {
       // A null move changes only the side to move, which the pair terms do not depend
       // on. The score is made afresh, as evaluate_full would: the score before may
       // carry a term a full evaluation leaves out.
-      *out_score = two_king_term(p, out_b, out_w, out_count) + after->black - after->white;
+      *out_score = two_king_term(p, out_b, out_w, out_count) + out_views->black - out_views->white;
     } else if (!evaluation_refuses(previous, m) &&
                move_delta(p, previous, side, m, &delta, previous_b, previous_w, previous_count,
                           out_b, out_w, out_count, &black_delta, &white_delta)) {
       *out_score = previous_score + delta;
-      *after = views_after(before, previous, p, black_delta, white_delta);
+      *out_views = views_after(before.views, previous, p, black_delta, white_delta);
     } else if (!full_by_delta(p, previous, side, m, previous_score, out_score, previous_b,
-                              previous_w, previous_count, out_b, out_w, out_count, before, after) &&
-               !king_move_by_views(p, previous, m, before, out_score, previous_b, previous_w,
-                                   previous_count, out_b, out_w, out_count, after)) {
-      *out_score = evaluate_full(p, out_b, out_w, out_count, after);
+                              previous_w, previous_count, out_b, out_w, out_count, before.views,
+                              out_views) &&
+               !king_move_by_views(p, previous, m, before.views, out_score, previous_b, previous_w,
+                                   previous_count, out_b, out_w, out_count, out_views)) {
+      *out_score = evaluate_full(p, out_b, out_w, out_count, out_views);
     }
     e.key = key;
     e.score = *out_score;
     e.count = static_cast<uint16_t>(*out_count);
     std::memcpy(e.features_b, out_b, *out_count * sizeof(uint16_t));
     std::memcpy(e.features_w, out_w, *out_count * sizeof(uint16_t));
-    stored_views = *after;
+    stored_views = *out_views;
   }
   // 4. Material and the king-area term are added on every call.
-  return signed_total(side, p, *out_score, king_area_value_after(p, previous, m));
+  return signed_total(side, p, *out_score, king_area_value_after(p, previous, m, cache.king_area));
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "eval/evaluate.h"
+#include "eval/feature_lists.h"
 #include "eval/features.h"
+#include "eval/king_area.h"
 #include "position/move.h"
 #include "position/position.h"
 
@@ -31,45 +33,45 @@ static_assert(offsetof(EvalCacheEntry, features_w) == 140);
 static_assert(offsetof(EvalCacheEntry, count) == 268);
 static_assert(sizeof(EvalCacheEntry) == 272);
 
-// [side to move][position_key & 0x7FFF]
-extern EvalCacheEntry eval_cache[2][EVAL_CACHE_SLOTS];
-// The pair term of each view of the entry in the same slot, where known.
-extern PairViews eval_cache_views[2][EVAL_CACHE_SLOTS];
+// Everything the evaluation remembers between calls: the entries by
+// [side to move][position_key & 0x7FFF], the pair term of each view of the entry in
+// the same slot (where known), and the king-area box hashes. Each search owns one.
+struct EvalCache {
+  EvalCacheEntry entries[2][EVAL_CACHE_SLOTS];
+  PairViews views[2][EVAL_CACHE_SLOTS];
+  KingAreaMemo king_area;
+};
+
+// The evaluation state of one position as the searches carry it from ply to ply:
+// the positional score and both feature lists, and the pair term of each view,
+// where known.
+struct EvalState : FeatureLists {
+  PairViews views;
+};
 
 // (32 x material + positional + king_area_value(p)) from `side`'s point of view.
 int32_t evaluation_total(int side, const Position& p, int32_t positional);
 
-// Empties the cache (key and score of every slot set to 0).
-void clear_eval_cache();
+// Empties the cache (key and score of every slot set to 0) and its king-area memo.
+void clear_eval_cache(EvalCache& cache);
 
 // Evaluation of `p` from `side`'s point of view (side to move), in 1/32
 // material points: (32 x material + positional score + king_area_value) x
 // (+1 BLACK, -1 WHITE). `previous` is the position before `m` (m.from ==
-// MOVE_NONE for a null move) and previous_* its positional score and lists
-// exactly as an earlier call produced them. out_* receive the score and the
-// lists of `p`. Pre: weights loaded.
+// MOVE_NONE for a null move) and `before` its state exactly as an earlier call
+// produced it (its views may be unknown). *after receives the state of `p`; with
+// known views a king move sums only the moving king's view afresh. Reads and
+// fills `cache`. Pre: weights loaded.
 int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
-                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
-                             uint16_t* out_w, int32_t* out_count);
+                             const EvalState& before, EvalState* after, EvalCache& cache);
 
-// The same, carrying the pair term of each view: `before` those of `previous` (or
-// unknown), *after receives those of `p` (or unknown). With them a king move sums
-// only the moving king's view afresh.
-int32_t evaluate_incremental(int side, const Position& p, const Position& previous, const Move& m,
-                             int32_t previous_score, int32_t* out_score, const uint16_t* previous_b,
-                             const uint16_t* previous_w, int32_t previous_count, uint16_t* out_b,
-                             uint16_t* out_w, int32_t* out_count, const PairViews& before,
-                             PairViews* after);
-
-// Derives the lists of `p` and the change of the positional score from those
-// of `previous`. False when the move is not one it handles (king, rook or
+// Derives the lists and count of `p` (into *after) and the change of the
+// positional score (*delta) from the state `before` of `previous`. False when the move is not one it handles (king, rook or
 // dragon moves, captures of those, rook drops, null moves, any move while
 // inaniwa_mode is set) or the lists lack an entry the move changes; the out
-// values are then unspecified.
+// values are then unspecified. after->score and after->views are left alone.
 bool evaluation_delta(const Position& p, const Position& previous, int side, const Move& m,
-                      int32_t* delta, const uint16_t* previous_b, const uint16_t* previous_w,
-                      int32_t previous_count, uint16_t* out_b, uint16_t* out_w, int32_t* out_count);
+                      int32_t* delta, const EvalState& before, EvalState* after);
 
 // Pair-sum changes on king square k's pair triangle for a list L of n entries.
 // Replaces L[i] by f and returns the change of the pair sum.

@@ -56,6 +56,16 @@ Move pick_move(const Position& p, const Move* list, int n, uint64_t& rng) {
   return list[splitmix64(rng) % n];
 }
 
+EvalCache cache;
+
+// The evaluation state of `lists` with pair views `views` (unknown by default).
+EvalState with_views(const FeatureLists& lists, const PairViews& views = PairViews{}) {
+  EvalState s;
+  static_cast<FeatureLists&>(s) = lists;
+  s.views = views;
+  return s;
+}
+
 struct Coverage {
   int moves = 0, delta_paths = 0, drops = 0, captures = 0, promotions = 0, captures_promoted = 0,
       refused = 0, hits = 0, null_moves = 0, king_area_found = 0, king_moves_by_views = 0,
@@ -71,7 +81,7 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
   uint64_t rng = seed;
   static Move list[MAX_MOVES];
   for (int game = 0; game < games; ++game) {
-    clear_eval_cache();
+    clear_eval_cache(cache);
     Position p;
     set_start_position(p);
     int side = BLACK;
@@ -101,11 +111,10 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       }
 
       // Incremental path alone.
-      FeatureLists delta_state;
+      EvalState delta_state;
       int32_t delta = 0;
       const bool accepted =
-          evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count,
-                           delta_state.b, delta_state.w, &delta_state.count);
+          evaluation_delta(p, previous, side, m, &delta, with_views(state), &delta_state);
       EXPECT_EQ(accepted, !kind.refused);
       if (accepted) {
         ++c->delta_paths;
@@ -117,17 +126,16 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
 
       // The entry the searches call: a miss (or an earlier visit's entry).
       const bool cached =
-          eval_cache[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
+          cache.entries[side][position_key(p) & EVAL_CACHE_MASK].key == position_key(p);
       // The search's scores may carry a term the full evaluation leaves out (the root's
       // king-area term): a king move is evaluated afresh, so it must not show up there.
       const bool king_move = m.from >= 0 && std::abs(previous.board[m.from]) == OU;
       const int32_t carried = king_move ? 7 : 0;
-      FeatureLists next;
-      PairViews next_views;
-      EXPECT_EQ(evaluate_incremental(side, p, previous, m, state.score + carried, &next.score, state.b,
-                                     state.w, state.count, next.b, next.w, &next.count, views,
-                                     &next_views),
-                expected_total);
+      EvalState before = with_views(state, views);
+      before.score += carried;
+      EvalState next;
+      EXPECT_EQ(evaluate_incremental(side, p, previous, m, before, &next, cache), expected_total);
+      const PairViews& next_views = next.views;
       EXPECT_TRUE(same_features(next, expected)) << next.score << " " << expected.score;
       // Views, where known, are those of p; outside the inaniwa modes they stay known.
       if (next_views.key != 0) {
@@ -150,9 +158,11 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       }
 
       // A hit reproduces the miss, whatever previous and move say.
-      FeatureLists hit;
-      EXPECT_EQ(evaluate_incremental(side, p, previous, list[0], -999, &hit.score, expected.b,
-                                     expected.w, 0, hit.b, hit.w, &hit.count),
+      EvalState nothing = with_views(expected);
+      nothing.score = -999;
+      nothing.count = 0;
+      EvalState hit;
+      EXPECT_EQ(evaluate_incremental(side, p, previous, list[0], nothing, &hit, cache),
                 expected_total);
       EXPECT_EQ(hit.score, next.score);
       EXPECT_EQ(hit.count, next.count);
@@ -163,15 +173,12 @@ void play_random_games(int games, int max_plies, uint64_t seed, Coverage* c) {
       // score before carries.
       if (ply % 5 == 0) {
         Move null_move;
-        FeatureLists after_null;
-        EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next.b, next.w, next.count,
-                                      after_null.b, after_null.w, &after_null.count));
-        PairViews null_views;
-        EXPECT_EQ(
-            evaluate_incremental(1 - side, p, p, null_move, next.score + 7, &after_null.score, next.b,
-                                 next.w, next.count, after_null.b, after_null.w, &after_null.count,
-                                 next_views, &null_views),
-            -expected_total);
+        EvalState after_null;
+        EXPECT_FALSE(evaluation_delta(p, p, 1 - side, null_move, &delta, next, &after_null));
+        EvalState before_null = next;
+        before_null.score += 7;
+        EXPECT_EQ(evaluate_incremental(1 - side, p, p, null_move, before_null, &after_null, cache),
+                  -expected_total);
         EXPECT_TRUE(same_features(after_null, expected));
         ++c->null_moves;
       }
@@ -249,10 +256,9 @@ TEST(EvaluationDelta, ListOrderAfterCaptureDropAndQuietMove) {
   for (const auto& step : steps) {
     const Position previous = p;
     make_move(step.side, p, step.m);
-    FeatureLists next;
+    EvalState next;
     int32_t delta = 0;
-    ASSERT_TRUE(evaluation_delta(p, previous, 1 - step.side, step.m, &delta, state.b, state.w,
-                                 state.count, next.b, next.w, &next.count))
+    ASSERT_TRUE(evaluation_delta(p, previous, 1 - step.side, step.m, &delta, with_views(state), &next))
         << step.what;
     next.score = state.score + delta;
     const FeatureLists expected = full_state(p);
@@ -273,14 +279,14 @@ TEST(EvaluateIncremental, ClearedCacheHoldsNoPosition) {
   use_random_test_weights();
   Position p;
   set_start_position(p);
-  FeatureLists s;
+  EvalState s;
   Move null_move;
-  evaluate_incremental(BLACK, p, p, null_move, 0, &s.score, s.b, s.w, 0, s.b, s.w, &s.count);
-  EXPECT_EQ(eval_cache[BLACK][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
+  evaluate_incremental(BLACK, p, p, null_move, EvalState{}, &s, cache);
+  EXPECT_EQ(cache.entries[BLACK][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
   // The other side to move has its own table.
-  EXPECT_NE(eval_cache[WHITE][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
-  clear_eval_cache();
-  for (const auto& table : eval_cache)
+  EXPECT_NE(cache.entries[WHITE][position_key(p) & EVAL_CACHE_MASK].key, position_key(p));
+  clear_eval_cache(cache);
+  for (const auto& table : cache.entries)
     for (const EvalCacheEntry& e : table) ASSERT_TRUE(e.key == 0 && e.score == 0);
 }
 }  // namespace

@@ -25,15 +25,9 @@ void init_king_area() {
 }
 
 namespace {
-// The box hashes of one board, by its board key.
-struct BoxKeys {
-  uint64_t board = 0;
-  uint64_t black = 0;
-  uint64_t white = 0;
-};
-constexpr int MEMO_SLOTS = 4096;  // a search path and its siblings fit many times over
-constexpr uint64_t MEMO_MASK = MEMO_SLOTS - 1;
-BoxKeys memo[MEMO_SLOTS];
+using BoxKeys = KingAreaMemo::Boxes;
+constexpr uint64_t MEMO_MASK = KingAreaMemo::SLOTS - 1;
+static_assert((KingAreaMemo::SLOTS & MEMO_MASK) == 0);
 
 uint64_t cell_key(int side, int piece, int cell) {
   return side == 0 ? zobrist_keys[piece + 14][cell] : zobrist_keys[-piece + 14][80 - cell];
@@ -48,8 +42,8 @@ int32_t value_of(const Position& p, uint64_t black_key, uint64_t white_key) {
   return v;
 }
 
-BoxKeys& remember(const Position& p, uint64_t black_key, uint64_t white_key) {
-  BoxKeys& slot = memo[p.board_key & MEMO_MASK];
+BoxKeys& remember(KingAreaMemo& memo, const Position& p, uint64_t black_key, uint64_t white_key) {
+  BoxKeys& slot = memo.slots[p.board_key & MEMO_MASK];
   slot = BoxKeys{p.board_key, black_key, white_key};
   return slot;
 }
@@ -82,13 +76,14 @@ int32_t king_area_value(const Position& p) {
   return value_of(p, king_area_key(BLACK, p), king_area_key(WHITE, p));
 }
 
-int32_t king_area_value_after(const Position& p, const Position& previous, const Move& m) {
+int32_t king_area_value_after(const Position& p, const Position& previous, const Move& m,
+                              KingAreaMemo& memo) {
   if (king_area_in_use == 0) return 0;
-  const BoxKeys& mine = memo[p.board_key & MEMO_MASK];
+  const BoxKeys& mine = memo.slots[p.board_key & MEMO_MASK];
   if (mine.board == p.board_key) return value_of(p, mine.black, mine.white);
-  const BoxKeys& before = memo[previous.board_key & MEMO_MASK];
+  const BoxKeys& before = memo.slots[previous.board_key & MEMO_MASK];
   if (before.board != previous.board_key) {
-    const BoxKeys& keys = remember(p, king_area_key(BLACK, p), king_area_key(WHITE, p));
+    const BoxKeys& keys = remember(memo, p, king_area_key(BLACK, p), king_area_key(WHITE, p));
     return value_of(p, keys.black, keys.white);
   }
   uint64_t keys[2] = {before.black, before.white};
@@ -107,10 +102,10 @@ int32_t king_area_value_after(const Position& p, const Position& previous, const
       keys[side] ^=
           cell_key(side, previous.board[m.from], m.from) ^ cell_key(side, p.board[m.from], m.from);
   }
-  remember(p, keys[0], keys[1]);
+  remember(memo, p, keys[0], keys[1]);
   return value_of(p, keys[0], keys[1]);
 }
 
-void clear_king_area_memo() {
-  for (BoxKeys& slot : memo) slot = BoxKeys{};
+void clear_king_area_memo(KingAreaMemo& memo) {
+  for (BoxKeys& slot : memo.slots) slot = BoxKeys{};
 }

@@ -28,10 +28,23 @@ int32_t king_area_slot(int side, const Position& p, uint64_t key);
 // The king-area term: BLACK's matching slot value minus WHITE's. Pre: weights loaded.
 int32_t king_area_value(const Position& p);
 
+// The box hashes of recent boards, by board key: a search path and its siblings
+// fit many times over.
+struct KingAreaMemo {
+  struct Boxes {
+    uint64_t board = 0;  // board key of the board they belong to
+    uint64_t black = 0;
+    uint64_t white = 0;
+  };
+  static constexpr int SLOTS = 4096;
+  Boxes slots[SLOTS];
+};
+
 // king_area_value(p) for p reached from `previous` by `m` (a null move too). The box
 // hashes of recent boards are remembered, so that a step hashes again only the squares
-// it changes, and a box afresh only when its king moved.
-int32_t king_area_value_after(const Position& p, const Position& previous, const Move& m);
+// it changes, and a box afresh only when its king moved. Reads and fills `memo`.
+int32_t king_area_value_after(const Position& p, const Position& previous, const Move& m,
+                              KingAreaMemo& memo);
 
 // Forgets the remembered box hashes (with the evaluation cache).
-void clear_king_area_memo();
+void clear_king_area_memo(KingAreaMemo& memo);

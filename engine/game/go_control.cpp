@@ -24,13 +24,13 @@ int32_t search_ply = 0;
 // Sets the search's limits from the request; under control_lock.
 void apply_limits() {
   if (stopped) {
-    search_abort.store(1, std::memory_order_relaxed);
+    search_control.stop.store(1, std::memory_order_relaxed);
     return;
   }
   if (engine_mode != MODE_STANDARD) return;
   if (request.ponder && !ponder_hit) {
-    time_limit_ms = NO_TIME_LIMIT;
-    iteration_time_limit_ms = NO_TIME_LIMIT;
+    search_control.time_limit_ms = NO_TIME_LIMIT;
+    search_control.iteration_time_limit_ms = NO_TIME_LIMIT;
     return;
   }
   const TimeBudget budget = allocate_time(request, search_side, search_ply, margin);
@@ -39,8 +39,8 @@ void apply_limits() {
   auto shifted = [offset](int32_t ms) {
     return ms == NO_TIME_LIMIT ? NO_TIME_LIMIT : static_cast<int32_t>(std::min<int64_t>(ms + offset, NO_TIME_LIMIT - 1));
   };
-  iteration_time_limit_ms = shifted(budget.soft_ms);
-  time_limit_ms = shifted(budget.hard_ms);
+  search_control.iteration_time_limit_ms = shifted(budget.soft_ms);
+  search_control.time_limit_ms = shifted(budget.hard_ms);
 }
 }  // namespace
 
@@ -66,7 +66,7 @@ void go_control_arm(int side, int32_t game_ply) {
   armed = true;
   // Read by the search on this thread alone, so it is set here and only here.
   if (engine_mode == MODE_STANDARD)
-    node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
+    search_control.node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
   apply_limits();
 }
 

@@ -15,6 +15,7 @@
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/ordering.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 
 void init_game() {
@@ -29,7 +30,7 @@ void init_game() {
   tt_clear();
 
   // 3-4. Evaluation cache and counter moves.
-  clear_eval_cache();
+  clear_eval_cache(main_search_thread.eval_cache);
   clear_counter_moves();
 
   // 5. Start position.

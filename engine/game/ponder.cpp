@@ -4,7 +4,7 @@
 
 #include "position/position.h"
 #include "search/control.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_search.h"
 #include "search/tt.h"
 
@@ -33,10 +33,10 @@ void start_pondering(int side) {
 
 void stop_pondering() {
   if (!ponder_thread.joinable()) return;
-  search_abort = 1;
-  time_limit_ms = 0;
+  search_control.stop = 1;
+  search_control.time_limit_ms = 0;
   ponder_thread.join();
   // The next search tries the pondering line first; it is trusted only as far
   // as its moves stay legal.
-  tt_seed_line(ponder_side, ponder_position, pv_table[0]);
+  tt_seed_line(ponder_side, ponder_position, main_search_thread.pv_table[0]);
 }

@@ -19,7 +19,7 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/control.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_search.h"
 
 namespace {
@@ -90,7 +90,7 @@ Move first_legal_move(int side) {
 // The killers need no clearing here: every search iteration clears them first.
 void clear_move_memory() {
   for (int row = 0; row < 32; ++row)
-    for (int slot = 0; slot < 32; ++slot) pv_table[row][slot].from = MOVE_NONE;
+    for (int slot = 0; slot < 32; ++slot) main_search_thread.pv_table[row][slot].from = MOVE_NONE;
 }
 }  // namespace
 
@@ -116,7 +116,7 @@ const char* think() {
   ponder_request = -1;
   int side = game_ply % 2;
   uint32_t t0 = tick_count();
-  node_count = 0;
+  main_search_thread.node_count = 0;
 
   // 2. Board log.
   log_board(root_position);
@@ -150,13 +150,13 @@ const char* think() {
 
   // 10-11. Search, at least its first iteration: a shallower depth would find no move.
   int32_t score = root_search(side, std::max(budget.depth * 4, ROOT_FIRST_ITERATION));
-  Move best = pv_table[0][0];
+  Move best = main_search_thread.pv_table[0][0];
 
   // 12. Promotion-flag correction.
   correct_promotion(best);
   // A search cut short before its first root move, by "stop" or by its clock on a
   // starved machine: any legal move rather than resigning a playable position.
-  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_abort.load());
+  const bool cut_before_move = !is_move(best) && (go_control_stopped() || search_control.stop.load());
   if (cut_before_move) best = first_legal_move(side);
 
   // 13. Play the move.
@@ -191,7 +191,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
   stop_pondering();
   ponder_request = -1;
   const int side = game_ply % 2;
-  node_count = 0;
+  main_search_thread.node_count = 0;
   log_board(root_position);
 
   // Instant answers, except for analysis.
@@ -213,16 +213,16 @@ ThinkAnswer think_standard(const GoRequest& go) {
 
   // The clock runs from the moment "go" was read.
   begin_root_search(NO_TIME_LIMIT);
-  search_start_tick = static_cast<int32_t>(go.start_tick);
+  search_control.start_tick = static_cast<int32_t>(go.start_tick);
   report_style = REPORT_STANDARD;
   go_control_arm(side, game_ply);
   const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
   root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
 
-  Move best = pv_table[0][0];
+  Move best = main_search_thread.pv_table[0][0];
   // The expected reply; after an interrupted iteration the row may hold another
   // line, so the reply is sent only when it is legal after the best move.
-  Move reply = pv_table[0][1];
+  Move reply = main_search_thread.pv_table[0][1];
   correct_promotion(best);
   if (!is_move(best)) {
     best = first_legal_move(side);

@@ -15,6 +15,10 @@ constexpr int MAX_MOVES = 600;     // capacity of every per-ply move list
 //   8 order_score int32  search ordering score / book weight
 //  12 see_value int16  exchange value
 //  14 score_waits int16  search annotation, 0 outside a node's ordering
+// While score_waits is set (a quiet move whose exchange the ordering has not
+// played out yet) two fields hold something else: see_value the move's history
+// bonus and order_score an upper bound of its score. waiting_bonus and
+// waiting_bound name those uses.
 struct Move {
   int8_t from = MOVE_NONE;
   int8_t to = 0;
@@ -30,6 +34,11 @@ static_assert(sizeof(Move) == 16);
 static_assert(offsetof(Move, tactical) == 4);
 static_assert(offsetof(Move, order_score) == 8);
 static_assert(offsetof(Move, see_value) == 12);
+
+// The history bonus of a waiting move (score_waits set), kept in see_value.
+inline int16_t& waiting_bonus(Move& m) { return m.see_value; }
+// The bound a waiting move is ranked by until its score is known, kept in order_score.
+inline int32_t& waiting_bound(Move& m) { return m.order_score; }
 
 // The one move equality: drops compare from/to, board moves from/to/promote.
 inline bool same_move(const Move& a, const Move& b) {

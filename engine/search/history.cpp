@@ -44,8 +44,8 @@ uint16_t history_good[HISTORY_SIZE];
 uint16_t history_tried[HISTORY_SIZE];
 uint8_t history_reset_flag = 1;
 
-void history_update(int side, const Position& p, int ply, const Move& good, int32_t depth,
-                    int count) {
+void history_update(int side, const Position& p, const Move* list, const Move& good,
+                    int32_t depth, int count) {
   constexpr uint16_t TRIED_LIMIT = 10000;
   // 1. Only quiet, non-promoting moves learn.
   if (good.tactical != 0 || good.promote != 0) return;
@@ -53,7 +53,6 @@ void history_update(int side, const Position& p, int ply, const Move& good, int3
   const uint16_t inc = depth < 0 ? 1 : static_cast<uint16_t>(depth);
   // 3. Every quiet move visited counts as tried, the good one included.
   bool matched = false;
-  const Move* list = move_lists[ply];
   for (int i = 0; i < count; ++i) {
     const Move& m = list[i];
     if (m.tactical != 0 || m.promote != 0) continue;

@@ -22,12 +22,12 @@ inline int32_t history_index(int side, const Position& p, const Move& m) {
   return ((side + 4 * type + 2 * m.promote) * 81 + m.to) * 100 + m.from + 10;
 }
 
-// Credits `good` (a quiet, non-promoting move of a node at `ply` whose
-// position before the moves is `p`) with `depth`, and counts the first `count`
-// quiet, non-promoting moves of move_lists[ply] as tried. Entries passing
+// Credits `good` (a quiet, non-promoting move of a node whose position before
+// the moves is `p`) with `depth`, and counts the first `count` quiet,
+// non-promoting moves of the node's move list `list` as tried. Entries passing
 // 10000 tries are halved together with their successes.
-void history_update(int side, const Position& p, int ply, const Move& good, int32_t depth,
-                    int count);
+void history_update(int side, const Position& p, const Move* list, const Move& good,
+                    int32_t depth, int count);
 
 // Start of a root search: zeroes both tables (and clears the flag) when
 // history_reset_flag is set, otherwise divides every entry by 1024.

@@ -2,20 +2,18 @@
 
 #include "search/scores.h"
 
-Move killer_moves[2][MAX_PLY];
-
-void clear_killers() {
-  for (auto& row : killer_moves) {
-    for (Move& m : row) {
+void clear_killers(SearchThread& t) {
+  for (PlyRecord& ply : t.plies) {
+    for (Move& m : ply.killers) {
       m.from = MOVE_NONE;
       m.order_score = -INFINITE_SCORE;
     }
   }
 }
 
-void update_killers(int ply, const Move& m, int32_t score) {
-  Move& first = killer_moves[0][ply];
-  Move& second = killer_moves[1][ply];
+void update_killers(PlyRecord& here, const Move& m, int32_t score) {
+  Move& first = here.killers[0];
+  Move& second = here.killers[1];
   if (same_move(m, first))
     second.from = MOVE_NONE;
   else

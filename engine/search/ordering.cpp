@@ -10,7 +10,7 @@
 
 #include "movegen/attack_map.h"
 #include "movegen/exchange.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/scores.h"
 
 namespace {
@@ -27,8 +27,6 @@ inline int32_t history_bonus(int32_t h) {
   return history_good[h] * HISTORY_SCALE / (history_tried[h] + 1);
 }
 
-Move sort_buffer[MAX_MOVES];  // scratch of the merge sort; sorting never recurses
-AttackMap enemy_maps[MAX_PLY];  // by ply: the opponent's attacks where score_moves ran
 
 // (score, index) ranks the way select_two_best picks: higher score, then earlier move.
 struct Ranked {
@@ -86,21 +84,23 @@ void place_two_best(Move* list, int best, int second) {
 
 namespace {
 template <bool ROOT>
-bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
-  Position& pos = root_position;
-  const Move& pv_move = pv_table[ply][0];
-  const Move& killer1 = killer_moves[0][ply];
-  const Move& killer2 = killer_moves[1][ply];
-  Move* list = move_lists[ply];
-  AttackMap& enemy = enemy_maps[ply];
+bool score_moves_at(SearchThread& t, int side, int ply, int n, const Move& hm1, const Move& hm2,
+                    const Move& cm) {
+  const Position& pos = t.position;
+  PlyRecord& here = t.plies[ply];
+  const Move& pv_move = t.pv_table[ply][0];
+  const Move& killer1 = here.killers[0];
+  const Move& killer2 = here.killers[1];
+  Move* list = here.moves;
+  AttackMap& enemy = here.enemy_attacks;
   build_attack_map(1 - side, pos, enemy);
   ExchangeSquares exchanges(pos);
   // Only the two best moves are certain to be searched before the rest is sorted (most
   // nodes end sooner), so a quiet move whose exchange would have to be played out waits:
   // its value is found here only if its bound could place it among the two best, and
   // otherwise by complete_scores when the rest is sorted. The order is the same. A
-  // waiting move has score_waits set, its bound in order_score and its history bonus in
-  // see_value.
+  // waiting move has score_waits set, its waiting_bonus and, once placed below the two
+  // best, its waiting_bound (position/move.h).
   int16_t deferred[MAX_MOVES];
   int deferred_count = 0;
   Ranked first{-INFINITE_SCORE, MAX_MOVES}, second{-INFINITE_SCORE, MAX_MOVES};
@@ -140,7 +140,7 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
       m.tactical = 0;
       const int32_t bonus = history_bonus(history_index(side, pos, m));
       if (!ROOT && score == 0 && bonus >= 0 && bonus <= INT16_MAX) {
-        m.see_value = static_cast<int16_t>(bonus);
+        waiting_bonus(m) = static_cast<int16_t>(bonus);
         m.score_waits = 1;
         deferred[deferred_count++] = static_cast<int16_t>(i);
         continue;
@@ -170,10 +170,10 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
   for (int k = 0; k < deferred_count; ++k) {
     const int i = deferred[k];
     Move& m = list[i];
-    const int32_t bonus = m.see_value;
+    const int32_t bonus = waiting_bonus(m);
     const int32_t bound = bonus + exchanges.quiet_ceiling(side, m.to);
     if (second.beats(bound, i)) {
-      m.order_score = bound;
+      waiting_bound(m) = bound;
       continue;
     }
     int s;
@@ -189,34 +189,35 @@ bool score_moves_at(int side, int ply, int n, const Move& hm1, const Move& hm2, 
 }
 }  // namespace
 
-bool score_moves(int side, int ply, int n, const Move& hm1, const Move& hm2, const Move& cm) {
-  return ply == 0 ? score_moves_at<true>(side, ply, n, hm1, hm2, cm)
-                  : score_moves_at<false>(side, ply, n, hm1, hm2, cm);
+bool score_moves(SearchThread& t, int side, int ply, int n, const Move& hm1, const Move& hm2,
+                 const Move& cm) {
+  return ply == 0 ? score_moves_at<true>(t, side, ply, n, hm1, hm2, cm)
+                  : score_moves_at<false>(t, side, ply, n, hm1, hm2, cm);
 }
 
-void complete_scores(int side, int ply, Move* list, int n) {
+void complete_scores(const SearchThread& t, int side, int ply, Move* list, int n) {
   int i = 0;
   while (i < n && list[i].score_waits == 0) ++i;
   if (i == n) return;
-  const AttackMap& enemy = enemy_maps[ply];
-  ExchangeSquares exchanges(root_position);
+  const AttackMap& enemy = t.plies[ply].enemy_attacks;
+  ExchangeSquares exchanges(t.position);
   for (; i < n; ++i) {
     Move& m = list[i];
     if (m.score_waits == 0) continue;
     const int s = exchanges.value(side, m, enemy);
-    m.order_score = m.see_value + s;
+    m.order_score = waiting_bonus(m) + s;
     m.see_value = static_cast<int16_t>(s);
     m.score_waits = 0;
   }
 }
 
-void record_cutoff(int side, int ply, const Move& m, int index, int in_check, int gives_check,
-                   int32_t depth, int32_t previous_index, int32_t score) {
-  if (!in_check) history_update(side, position_stack[ply], ply, m, depth, index);
+void record_cutoff(PlyRecord& here, int side, const Move& m, int index, int in_check,
+                   int gives_check, int32_t depth, int32_t previous_index, int32_t score) {
+  if (!in_check) history_update(side, here.position, here.moves, m, depth, index);
   if (previous_index > 0 && (m.tactical != 0 || m.promote != 0) && m.see_value >= 0)
     counter_moves[previous_index] = m;
   if (!gives_check && m.promote == 0 && (m.tactical == 0 || m.see_value < 0))
-    update_killers(ply, m, score);
+    update_killers(here, m, score);
 }
 
 void select_two_best(Move* list, int n) {
@@ -237,7 +238,7 @@ void select_two_best(Move* list, int n) {
   place_two_best(list, best, second);
 }
 
-void sort_moves(Move* list, int n) {
+void sort_moves(Move* list, int n, Move* scratch) {
   // Insertion sort for short lists, bottom-up merge sort otherwise; both keep
   // equal scores in list order.
   constexpr int SHORT_LIST = 24;
@@ -251,9 +252,9 @@ void sort_moves(Move* list, int n) {
     return;
   }
   for (int start = 0; start < n; start += SHORT_LIST)
-    sort_moves(list + start, n - start < SHORT_LIST ? n - start : SHORT_LIST);
+    sort_moves(list + start, n - start < SHORT_LIST ? n - start : SHORT_LIST, scratch);
   Move* from = list;
-  Move* to = sort_buffer;
+  Move* to = scratch;
   for (int width = SHORT_LIST; width < n; width *= 2) {
     for (int lo = 0; lo < n; lo += 2 * width) {
       const int mid = lo + width < n ? lo + width : n;

@@ -10,14 +10,15 @@
 #include "movegen/exchange.h"
 #include "movegen/geometry.h"
 #include "movegen/moves.h"
-#include "search/ply_state.h"
 #include "search/scores.h"
+#include "search/search_thread.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_moves.h"
 #include "tests/support/test_positions.h"
 #include "tests/support/test_weights.h"
 
 namespace {
+SearchThread& thread = main_search_thread;
 Position empty_position() {
   Position p;
   std::memset(&p, 0, sizeof p);
@@ -50,7 +51,7 @@ class HistoryUpdate : public ::testing::Test {
     p_.board[61] = KI;
     p_.board[62] = FU;
     // 0 quiet, 1 tactical, 2 promoting, 3 quiet, 4 quiet
-    Move* list = move_lists[PLY];
+    Move* list = thread.plies[PLY].moves;
     list[0] = board_move(60, 51);
     list[1] = board_move(61, 52);
     list[1].tactical = 1;
@@ -58,14 +59,14 @@ class HistoryUpdate : public ::testing::Test {
     list[3] = board_move(61, 53);
     list[4] = board_move(62, 53);
   }
-  int32_t h(int i) const { return history_index(BLACK, p_, move_lists[PLY][i]); }
+  int32_t h(int i) const { return history_index(BLACK, p_, thread.plies[PLY].moves[i]); }
 
   static constexpr int PLY = 3;
   Position p_;
 };
 
 TEST_F(HistoryUpdate, CutoffCountsTheMovesBeforeItAndTheGoodMoveOnce) {
-  history_update(BLACK, p_, PLY, move_lists[PLY][3], 12, 3);
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[3], 12, 3);
   EXPECT_EQ(history_tried[h(0)], 12);
   EXPECT_EQ(history_good[h(0)], 0);
   EXPECT_EQ(history_tried[h(1)], 0);  // tactical
@@ -76,7 +77,7 @@ TEST_F(HistoryUpdate, CutoffCountsTheMovesBeforeItAndTheGoodMoveOnce) {
 }
 
 TEST_F(HistoryUpdate, BestMoveInsideTheListIsTriedOnce) {
-  history_update(BLACK, p_, PLY, move_lists[PLY][0], -4, 5);  // negative depth counts 1
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[0], -4, 5);  // negative depth counts 1
   EXPECT_EQ(history_tried[h(0)], 1);
   EXPECT_EQ(history_good[h(0)], 1);
   EXPECT_EQ(history_tried[h(3)], 1);
@@ -85,8 +86,8 @@ TEST_F(HistoryUpdate, BestMoveInsideTheListIsTriedOnce) {
 }
 
 TEST_F(HistoryUpdate, TacticalOrPromotingGoodMoveLearnsNothing) {
-  history_update(BLACK, p_, PLY, move_lists[PLY][1], 12, 5);
-  history_update(BLACK, p_, PLY, move_lists[PLY][2], 12, 5);
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[1], 12, 5);
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[2], 12, 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(history_tried[h(i)], 0) << i;
 }
 
@@ -94,11 +95,11 @@ TEST_F(HistoryUpdate, PassingTenThousandTriesHalvesBothCounts) {
   history_tried[h(0)] = 9997;
   history_good[h(0)] = 101;
   history_tried[h(4)] = 9996;  // the good move: the limit is not applied to it
-  history_update(BLACK, p_, PLY, move_lists[PLY][4], 4, 1);
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[4], 4, 1);
   EXPECT_EQ(history_tried[h(0)], 5000);
   EXPECT_EQ(history_good[h(0)], 50);
   EXPECT_EQ(history_tried[h(4)], 10000);
-  history_update(BLACK, p_, PLY, move_lists[PLY][4], 8, 1);
+  history_update(BLACK, p_, thread.plies[PLY].moves, thread.plies[PLY].moves[4], 8, 1);
   EXPECT_EQ(history_tried[h(4)], 10008);
   EXPECT_EQ(history_tried[h(0)], 5008);
 }
@@ -118,20 +119,20 @@ TEST(HistoryAgeing, FirstPreparationZeroesLaterOnesDivideBy1024) {
 }
 
 TEST(Killers, LatestFirstAndNoDuplicate) {
-  clear_killers();
-  EXPECT_EQ(killer_moves[0][47].from, MOVE_NONE);
-  EXPECT_EQ(killer_moves[1][0].order_score, -INFINITE_SCORE);
-  update_killers(5, board_move(60, 51), 40);
-  update_killers(5, board_move(61, 52), 70);
-  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
-  EXPECT_EQ(killer_moves[0][5].order_score, 70);
-  EXPECT_TRUE(same_move(killer_moves[1][5], board_move(60, 51)));
-  EXPECT_EQ(killer_moves[1][5].order_score, 40);
-  update_killers(5, board_move(61, 52), 90);  // the first killer again
-  EXPECT_TRUE(same_move(killer_moves[0][5], board_move(61, 52)));
-  EXPECT_EQ(killer_moves[0][5].order_score, 90);
-  EXPECT_EQ(killer_moves[1][5].from, MOVE_NONE);
-  EXPECT_EQ(killer_moves[0][4].from, MOVE_NONE);
+  clear_killers(thread);
+  EXPECT_EQ(thread.plies[47].killers[0].from, MOVE_NONE);
+  EXPECT_EQ(thread.plies[0].killers[1].order_score, -INFINITE_SCORE);
+  update_killers(thread.plies[5], board_move(60, 51), 40);
+  update_killers(thread.plies[5], board_move(61, 52), 70);
+  EXPECT_TRUE(same_move(thread.plies[5].killers[0], board_move(61, 52)));
+  EXPECT_EQ(thread.plies[5].killers[0].order_score, 70);
+  EXPECT_TRUE(same_move(thread.plies[5].killers[1], board_move(60, 51)));
+  EXPECT_EQ(thread.plies[5].killers[1].order_score, 40);
+  update_killers(thread.plies[5], board_move(61, 52), 90);  // the first killer again
+  EXPECT_TRUE(same_move(thread.plies[5].killers[0], board_move(61, 52)));
+  EXPECT_EQ(thread.plies[5].killers[0].order_score, 90);
+  EXPECT_EQ(thread.plies[5].killers[1].from, MOVE_NONE);
+  EXPECT_EQ(thread.plies[4].killers[0].from, MOVE_NONE);
 }
 
 TEST(RootCandidates, CountHitsAndStopAddingWhenFull) {
@@ -160,7 +161,7 @@ TEST(CutoffBookkeeping, HistoryCounterMoveAndKillersEachHaveTheirRule) {
   constexpr int32_t PREVIOUS = 4009;
   Position p = empty_position();
   p.board[60] = GI;
-  position_stack[PLY] = p;
+  thread.plies[PLY].position = p;
   struct Case {
     const char* what;
     uint8_t tactical, promote;
@@ -182,17 +183,17 @@ TEST(CutoffBookkeeping, HistoryCounterMoveAndKillersEachHaveTheirRule) {
     SCOPED_TRACE(c.what);
     std::memset(history_good, 0, sizeof history_good);
     clear_counter_moves();
-    clear_killers();
+    clear_killers(thread);
     Move m = board_move(60, 51, c.promote != 0);
     m.tactical = c.tactical;
     m.see_value = c.see;
-    move_lists[PLY][0] = m;
-    record_cutoff(BLACK, PLY, m, 0, c.in_check, c.gives_check, 8, c.previous, 77);
+    thread.plies[PLY].moves[0] = m;
+    record_cutoff(thread.plies[PLY], BLACK, m, 0, c.in_check, c.gives_check, 8, c.previous, 77);
     EXPECT_EQ(history_good[history_index(BLACK, p, m)] == 8, c.history);
     EXPECT_EQ(same_move(counter_moves[c.previous], m), c.counter);
-    EXPECT_EQ(same_move(killer_moves[0][PLY], m), c.killer);
+    EXPECT_EQ(same_move(thread.plies[PLY].killers[0], m), c.killer);
     if (c.killer) {
-      EXPECT_EQ(killer_moves[0][PLY].order_score, 77);
+      EXPECT_EQ(thread.plies[PLY].killers[0].order_score, 77);
     }
   }
 }
@@ -205,28 +206,28 @@ class MoveScoring : public ::testing::Test {
     init_geometry();
     // WHITE: king 5a, gold 6d guarding the pawn on 5e, loose pawn on 1e.
     // BLACK: king 5i, rook 5h, lance 1i, a gold in hand.
-    root_position = position_from_sfen("4k4/9/9/3g5/4p3p/9/9/4R4/4K3L b G 1");
+    thread.position = position_from_sfen("4k4/9/9/3g5/4p3p/9/9/4R4/4K3L b G 1");
     std::memset(history_good, 0, sizeof history_good);
     std::memset(history_tried, 0, sizeof history_tried);
-    clear_killers();
-    pv_table[PLY][0].from = MOVE_NONE;
-    n_ = generate_moves(BLACK, root_position, move_lists[PLY]);
+    clear_killers(thread);
+    thread.pv_table[PLY][0].from = MOVE_NONE;
+    n_ = generate_moves(BLACK, thread.position, thread.plies[PLY].moves);
   }
   // The scored copy of m in the list.
   const Move& find(const Move& m) const {
     for (int i = 0; i < n_; ++i)
-      if (same_move(move_lists[PLY][i], m)) return move_lists[PLY][i];
+      if (same_move(thread.plies[PLY].moves[i], m)) return thread.plies[PLY].moves[i];
     ADD_FAILURE() << "move not generated";
-    return move_lists[PLY][0];
+    return thread.plies[PLY].moves[0];
   }
-  int32_t see(const Move& m) { return static_exchange(BLACK, root_position, m); }
+  int32_t see(const Move& m) { return static_exchange(BLACK, thread.position, m); }
   void set_history(const Move& m, uint16_t good, uint16_t tried) {
-    const int32_t h = history_index(BLACK, root_position, m);
+    const int32_t h = history_index(BLACK, thread.position, m);
     history_good[h] = good;
     history_tried[h] = tried;
   }
   bool score(const Move& hm1, const Move& hm2, const Move& cm) {
-    return score_moves(BLACK, PLY, n_, hm1, hm2, cm);
+    return score_moves(thread, BLACK, PLY, n_, hm1, hm2, cm);
   }
 
   int n_ = 0;
@@ -245,7 +246,7 @@ TEST_F(MoveScoring, TacticalPathForCapturesAndKillers) {
   set_history(rook_takes_guarded_pawn, 10, 4);  // bonus 10 x 3000 / 5 = 6000
   set_history(lance_takes_loose_pawn, 10, 4);
   set_history(rook_to_attacked_square, 1, 2);  // bonus 1000
-  update_killers(PLY, rook_to_attacked_square, 55);
+  update_killers(thread.plies[PLY], rook_to_attacked_square, 55);
   const int32_t s_guarded = see(rook_takes_guarded_pawn);
   const int32_t s_loose = see(lance_takes_loose_pawn);
   const int32_t s_killer = see(rook_to_attacked_square);
@@ -268,9 +269,9 @@ TEST_F(MoveScoring, TacticalPathForCapturesAndKillers) {
 
 TEST_F(MoveScoring, QuietPathAndTheBaseScores) {
   set_history(king_step, 3, 8);  // bonus 3 x 3000 / 9 = 1000
-  pv_table[PLY][0] = gold_drop_5b;
+  thread.pv_table[PLY][0] = gold_drop_5b;
   ASSERT_TRUE(score(gold_drop_4b, gold_drop_6b, none_));
-  complete_scores(BLACK, PLY, move_lists[PLY], n_);  // the step waits behind three better moves
+  complete_scores(thread, BLACK, PLY, thread.plies[PLY].moves, n_);  // the step waits behind three better moves
   const Move& step = find(king_step);
   EXPECT_EQ(step.tactical, 0);
   EXPECT_EQ(step.see_value, see(king_step));
@@ -287,29 +288,29 @@ TEST_F(MoveScoring, RootMovesGetTheirHitBonus) {
   clear_root_candidates();
   record_root_candidate(king_step);
   record_root_candidate(king_step);
-  n_ = generate_moves(BLACK, root_position, move_lists[0]);
-  pv_table[0][0].from = MOVE_NONE;
-  ASSERT_TRUE(score_moves(BLACK, 0, n_, none_, none_, none_));
+  n_ = generate_moves(BLACK, thread.position, thread.plies[0].moves);
+  thread.pv_table[0][0].from = MOVE_NONE;
+  ASSERT_TRUE(score_moves(thread, BLACK, 0, n_, none_, none_, none_));
   for (int i = 0; i < n_; ++i) {
-    if (same_move(move_lists[0][i], king_step)) {
-      EXPECT_EQ(move_lists[0][i].order_score, 200 + see(king_step));
+    if (same_move(thread.plies[0].moves[i], king_step)) {
+      EXPECT_EQ(thread.plies[0].moves[i].order_score, 200 + see(king_step));
     }
   }
   clear_root_candidates();
 }
 
 TEST_F(MoveScoring, AnEmptyListStaysUntouched) {
-  const Move first = move_lists[PLY][0], past = move_lists[PLY + 1][0];
+  const Move first = thread.plies[PLY].moves[0], past = thread.plies[PLY + 1].moves[0];
   n_ = 0;
   EXPECT_TRUE(score(none_, none_, none_));
-  EXPECT_TRUE(same_move(move_lists[PLY][0], first));
-  EXPECT_TRUE(same_move(move_lists[PLY + 1][0], past));
+  EXPECT_TRUE(same_move(thread.plies[PLY].moves[0], first));
+  EXPECT_TRUE(same_move(thread.plies[PLY + 1].moves[0], past));
 }
 
 TEST_F(MoveScoring, KingCaptureEndsTheScoring) {
   // BLACK's rook on 5h sees the WHITE king on 5c.
-  root_position = position_from_sfen("9/9/4k4/9/9/9/9/4R4/4K4 b - 1");
-  n_ = generate_moves(BLACK, root_position, move_lists[PLY]);
+  thread.position = position_from_sfen("9/9/4k4/9/9/9/9/4R4/4K4 b - 1");
+  n_ = generate_moves(BLACK, thread.position, thread.plies[PLY].moves);
   EXPECT_FALSE(score(none_, none_, none_));
 }
 
@@ -327,39 +328,39 @@ TEST(LazyExchangeScoring, SameTwoBestAndSameScoresAsScoringEveryMove) {
   for (const auto& game : perft_games())
     for (const GamePosition& g : replay_game(game)) {
       if (g.ply % 7 != 3) continue;
-      root_position = g.position;
-      if (find_attacker(g.side, root_position, root_position.king_square[g.side]) != -1) continue;
-      Move* list = move_lists[PLY];
-      const int n = generate_moves(g.side, root_position, list);
+      thread.position = g.position;
+      if (find_attacker(g.side, thread.position, thread.position.king_square[g.side]) != -1) continue;
+      Move* list = thread.plies[PLY].moves;
+      const int n = generate_moves(g.side, thread.position, list);
       if (n < 3) continue;
       ++positions;
       std::memset(history_good, 0, sizeof history_good);
       std::memset(history_tried, 0, sizeof history_tried);
-      clear_killers();
+      clear_killers(thread);
       for (int i = 0; i < n; ++i) {
-        const int32_t h = history_index(g.side, root_position, list[i]);
+        const int32_t h = history_index(g.side, thread.position, list[i]);
         history_tried[h] = static_cast<uint16_t>(next() % 50);
         history_good[h] = static_cast<uint16_t>(next() % (history_tried[h] + 1));
       }
-      update_killers(PLY, list[next() % n], 1);
-      pv_table[PLY][0].from = MOVE_NONE;
+      update_killers(thread.plies[PLY], list[next() % n], 1);
+      thread.pv_table[PLY][0].from = MOVE_NONE;
       const Move none;
       for (bool hashed : {false, true}) {
         const Move hm1 = hashed ? list[next() % n] : none, hm2 = hashed ? list[next() % n] : none;
         const std::vector<Move> generated(list, list + n);
-        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));
+        ASSERT_TRUE(score_moves(thread, g.side, PLY, n, hm1, hm2, none));
         std::vector<Move> lazy(list, list + n);
         std::copy(generated.begin(), generated.end(), list);  // what the node itself sees next
-        ASSERT_TRUE(score_moves(g.side, PLY, n, hm1, hm2, none));  // places the two best itself
+        ASSERT_TRUE(score_moves(thread, g.side, PLY, n, hm1, hm2, none));  // places the two best itself
         std::vector<Move> complete = lazy;
-        complete_scores(g.side, PLY, complete.data(), n);
+        complete_scores(thread, g.side, PLY, complete.data(), n);
         for (int i = 0; i < n; ++i) {
           const Move& m = complete[i];
           if (lazy[i].order_score != m.order_score) ++deferred_seen;
-          if (m.tactical != 0 || root_position.board[m.to] != EMPTY) continue;
+          if (m.tactical != 0 || thread.position.board[m.to] != EMPTY) continue;
           if (same_move(m, hm1) || same_move(m, hm2)) continue;
-          const int32_t h = history_index(g.side, root_position, m);
-          const int32_t exchange = static_exchange(g.side, root_position, m);
+          const int32_t h = history_index(g.side, thread.position, m);
+          const int32_t exchange = static_exchange(g.side, thread.position, m);
           ASSERT_EQ(m.see_value, exchange) << "ply " << g.ply << " move " << i;
           ASSERT_EQ(m.order_score, history_good[h] * 3000 / (history_tried[h] + 1) + exchange)
               << "ply " << g.ply << " move " << i;
@@ -428,7 +429,8 @@ TEST(MoveSelection, SortIsDescendingAndKeepsEqualScoresInListOrder) {
     std::vector<Move> expected = list;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Move& a, const Move& b) { return a.order_score > b.order_score; });
-    sort_moves(list.data(), n);
+    std::vector<Move> scratch(static_cast<size_t>(n));
+    sort_moves(list.data(), n, scratch.data());
     EXPECT_EQ(ids(list), ids(expected)) << "n " << n;
   }
 }

@@ -1,16 +1,18 @@
 // Per-ply search state shared by the main and the quiescence search, indexed
-// by the distance from the root. A node at ply p reads slot p of the
-// evaluation state and fills slot p + 1.
+// by the distance from the root. A node at ply p reads record p's evaluation
+// state (that of its parent's position) and fills record p + 1's with its own;
+// the root fills record 1 itself.
 #pragma once
 #include <cstdint>
 
-#include "eval/evaluate.h"
+#include "eval/incremental.h"
+#include "movegen/attack_map.h"
 #include "position/move.h"
 #include "position/position.h"
 
-constexpr int MAX_PLY = 48;           // capacity of every per-ply array
-constexpr int KEY_HISTORY_SIZE = 64;  // capacity of key_history
-constexpr int PV_ROW_SLOTS = 49;      // slots per pv_table row
+constexpr int MAX_PLY = 48;           // capacity of the ply records and the pv table
+constexpr int KEY_HISTORY_SIZE = 64;  // capacity of the key history
+constexpr int PV_ROW_SLOTS = 49;      // slots per pv table row
 constexpr int PV_LINE_LENGTH = 32;    // slots 0..31 of a row are ever filled
 
 // Full-width nodes write per-ply state up to ply + 2, so the last ply that
@@ -18,19 +20,12 @@ constexpr int PV_LINE_LENGTH = 32;    // slots 0..31 of a row are ever filled
 // handed to the quiescence search, which only evaluates there (ply > 32).
 constexpr int SEARCH_HORIZON_PLY = MAX_PLY - 2;
 
-extern Position position_stack[MAX_PLY];  // the position when ply p began its moves
-extern Move current_moves[MAX_PLY];       // the move being searched at ply p
-extern int8_t in_check_flags[MAX_PLY];    // 1 when the side to move at ply p is in check
-extern Move move_lists[MAX_PLY][MAX_MOVES];
-extern uint64_t key_history[KEY_HISTORY_SIZE];  // board keys of the current line
-
-// Positional score and feature lists of each ply (see eval/incremental.h).
-extern int32_t eval_stack[MAX_PLY];
-extern uint16_t ply_features_b[MAX_PLY][MAX_FEATURES];
-extern uint16_t ply_features_w[MAX_PLY][MAX_FEATURES];
-extern int32_t ply_feature_counts[MAX_PLY];
-extern PairViews ply_pair_views[MAX_PLY];  // pair term of each view, where known
-
-// Principal variations: row p is the best line found from ply p; row 0 is the
-// best line from the root. A line ends at its first MOVE_NONE.
-extern Move pv_table[MAX_PLY][PV_ROW_SLOTS];
+struct PlyRecord {
+  Position position;    // the position when the ply began its moves
+  Move current_move;    // the move being searched
+  Move killers[2];      // the first (latest) and the second killer (search/killers.h)
+  int8_t in_check;      // 1 when the side to move is in check
+  EvalState eval;       // evaluation state of the position at ply - 1
+  AttackMap enemy_attacks;  // the opponent's attacks where the moves were scored
+  Move moves[MAX_MOVES];
+};

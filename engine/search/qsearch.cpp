@@ -33,28 +33,30 @@ constexpr int32_t SKIP_BELOW = -100000;      // moves ordered below this are not
 }
 }  // namespace
 
-int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdepth) {
-  Position& pos = root_position;
+int32_t qsearch(SearchThread& t, int side, int32_t alpha, int32_t beta, int32_t ply,
+                int32_t qdepth) {
+  Position& pos = t.position;
+  PlyRecord& here = t.plies[ply];
   // 1. Time check.
-  if (search_time_out()) return ABORT_SCORE;
+  if (search_time_out(t)) return ABORT_SCORE;
   // 2. The previous move captured this side's king.
   if (std::abs(pos.board[pos.king_square[side]]) != OU) return KING_LOST_SCORE;
   // 3. Static evaluation.
-  const int32_t e = evaluate_at_ply(side, ply);
-  count_node(ply);
+  const int32_t e = evaluate_at_ply(t, side, ply);
+  count_node(t, ply);
   const int32_t stand = e / 32;
   // 4. Depth limit.
   if (ply > QSEARCH_MAX_PLY) return stand;
   // 5. Generate and score.
-  Move* list = move_lists[ply];
+  Move* list = here.moves;
   int n;
-  if (in_check_flags[ply] && qdepth < EVASION_PLIES) {
+  if (here.in_check && qdepth < EVASION_PLIES) {
     n = generate_evasions(side, pos, list);
     if (n == 0) return QSEARCH_MATED_SCORE;
     order_by_exchange(side, pos, list, n, true);
   } else {
     if (stand > alpha) {
-      pv_table[ply][0].from = MOVE_NONE;
+      t.pv_table[ply][0].from = MOVE_NONE;
       if (stand >= beta) return stand;
       alpha = stand;
     }
@@ -65,11 +67,11 @@ int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdep
   // 6. The two best first.
   select_two_best(list, n);
   // 7.
-  position_stack[ply] = pos;
-  const int chk = in_check_flags[ply];
+  here.position = pos;
+  const int chk = here.in_check;
   // 8. Move loop.
   for (int i = 0; i < n; ++i) {
-    if (i == 2) sort_moves(list + 2, n - 2);
+    if (i == 2) sort_moves(list + 2, n - 2, t.sort_buffer);
     const Move& m = list[i];
     // Losing exchanges are never searched (gives_check has no side effect,
     // so it is asked only for the moves that survive this test).
@@ -78,14 +80,14 @@ int32_t qsearch(int side, int32_t alpha, int32_t beta, int32_t ply, int32_t qdep
     if (!chk && !g && estimate_move_value(e, pos, m) / 32 <= alpha - qsearch_futility_margin)
       continue;
     make_move(side, pos, m);
-    current_moves[ply] = m;
-    in_check_flags[ply + 1] = static_cast<int8_t>(g);
-    if (leaves_king_attacked(side, m)) {
-      pos = position_stack[ply];
+    here.current_move = m;
+    t.plies[ply + 1].in_check = static_cast<int8_t>(g);
+    if (leaves_king_attacked(pos, side, m)) {
+      pos = here.position;
       continue;
     }
-    const int32_t v = -qsearch(1 - side, -beta, -alpha, ply + 1, qdepth + 1);
-    pos = position_stack[ply];
+    const int32_t v = -qsearch(t, 1 - side, -beta, -alpha, ply + 1, qdepth + 1);
+    pos = here.position;
     if (search_aborted()) return ABORT_SCORE;
     if (v > alpha) {
       if (v >= beta) return v;

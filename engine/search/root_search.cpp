@@ -10,7 +10,7 @@
 #include "search/control.h"
 #include "search/line_text.h"
 #include "search/ordering.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_report.h"
 #include "search/scores.h"
 #include "search/search.h"
@@ -30,7 +30,7 @@ constexpr int32_t STATISTICS_RESET_PLIES = 4;
 
 // 1. The first search of the run starts from empty lines; later ones keep
 // each row's continuation two plies on (the moves already played).
-void prepare_lines() {
+void prepare_lines(Move (&pv_table)[MAX_PLY][PV_ROW_SLOTS]) {
   if (first_search_flag) {
     first_search_flag = 0;
     for (int row = 0; row < SHIFTED_ROWS; ++row)
@@ -41,7 +41,7 @@ void prepare_lines() {
     std::memmove(&pv_table[row][0], &pv_table[row][2], sizeof(Move) * SHIFTED_ROWS);
 }
 
-uint32_t elapsed_ms() { return tick_count() - static_cast<uint32_t>(search_start_tick); }
+uint32_t elapsed_ms() { return tick_count() - static_cast<uint32_t>(search_control.start_tick); }
 }  // namespace
 
 bool best_move_is_stable(const Move& best) {
@@ -55,19 +55,23 @@ bool best_move_is_stable(const Move& best) {
 }
 
 void begin_root_search(int32_t time_limit) {
-  iteration_time_limit_ms = INT32_MAX;
-  node_limit = 0;
-  selective_depth = 0;
-  time_limit_ms = time_limit;
-  search_abort = 0;
+  search_control.iteration_time_limit_ms = INT32_MAX;
+  search_control.node_limit = 0;
+  main_search_thread.selective_depth = 0;
+  search_control.time_limit_ms = time_limit;
+  search_control.stop = 0;
   root_position.material = compute_material(root_position);
-  search_start_tick = static_cast<int32_t>(tick_count());
+  search_control.start_tick = static_cast<int32_t>(tick_count());
 }
 
 int32_t root_search(int side, int32_t max_depth) {
+  SearchThread& t = main_search_thread;
+  Move (&pv_table)[MAX_PLY][PV_ROW_SLOTS] = t.pv_table;
+  // The search makes its moves on its own copy of the game's position.
+  t.position = root_position;
   // 1-2. The root-move statistics are cleared by the first iteration (5.3),
   // before anything reads them.
-  prepare_lines();
+  prepare_lines(pv_table);
   prepare_history();
   // 4.
   int32_t result = -INFINITE_SCORE;
@@ -75,22 +79,22 @@ int32_t root_search(int side, int32_t max_depth) {
   // 5. Iterations.
   for (int32_t q = ROOT_FIRST_ITERATION; q <= max_depth; q += ITERATION_STEP) {
     // An iteration that would start past its time limit could not end in time.
-    if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(iteration_time_limit_ms.load(std::memory_order_relaxed)))
+    if (q > ROOT_FIRST_ITERATION && elapsed_ms() > static_cast<uint32_t>(search_control.iteration_time_limit_ms.load(std::memory_order_relaxed)))
       break;
     // 5.1
-    clear_killers();
+    clear_killers(t);
     // 5.2 The previous best line is tried first.
-    tt_seed_line(side, root_position, pv_table[0]);
+    tt_seed_line(side, t.position, pv_table[0]);
     // 5.3
     iteration_depth = q / 4;
     if (iteration_depth <= STATISTICS_RESET_PLIES) clear_root_candidates();
     // 5.4
     root_score = -INFINITE_SCORE;
-    position_stack[0] = root_position;
+    t.plies[0].position = t.position;
     // 5.5
-    const int32_t t = search(side, -INFINITE_SCORE, INFINITE_SCORE, q, 0, 0);
+    const int32_t v = search(t, side, -INFINITE_SCORE, INFINITE_SCORE, q, 0, 0);
     // 5.6 An interrupted iteration counts only through a reported move.
-    if (search_abort.load(std::memory_order_relaxed)) {
+    if (search_control.stop.load(std::memory_order_relaxed)) {
       if (root_score > USABLE_ABORTED_SCORE) {
         result = root_score;
         best = root_best_move;
@@ -98,7 +102,7 @@ int32_t root_search(int side, int32_t max_depth) {
       break;
     }
     // 5.7
-    result = t;
+    result = v;
     best = pv_table[0][0];
     // 5.8
     if (max_depth < STABILITY_MAX_DEPTH && iteration_depth >= STABILITY_MIN_PLIES &&
@@ -114,9 +118,9 @@ int32_t root_search(int side, int32_t max_depth) {
     // After an interrupted iteration the row may hold another line than best's.
     const Move best_alone[2] = {best, Move{}};
     if (is_move(best))
-      print_standard_info(iteration_depth, result, same_move(best, pv_table[0][0]) ? pv_table[0] : best_alone);
+      print_standard_info(t, iteration_depth, result, same_move(best, pv_table[0][0]) ? pv_table[0] : best_alone);
   } else if (info_output) {
-    std::printf("info depth %d score cp %d nodes %d pv %s\n", iteration_depth, result, node_count, line);
+    std::printf("info depth %d score cp %d nodes %d pv %s\n", iteration_depth, result, t.node_count, line);
     std::printf("time=%.3f  shash_hit=%d\n", elapsed_ms() * 0.001, shash_hit);
   }
   // 8. Game log, also when nothing is printed.

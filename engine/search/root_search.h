@@ -8,16 +8,17 @@ constexpr int32_t ROOT_FIRST_ITERATION = 12;  // quarter plies of the first iter
 
 extern int32_t first_search_flag;  // 1 at program start: the first root search empties the lines
 
-// Searches the root position for `side` to move in iterations of 3, 4, 5 ...
-// plies while 4 x plies <= max_depth (quarter plies), until the limit, an
-// abort, or a stable best move. Pre: search_abort cleared, search_start_tick
-// and time_limit_ms set, the root position's material up to date. Prints the
-// final "info" lines (when info_output is set), appends one line to the game
-// log, leaves the chosen move in pv_table[0][0] (from = MOVE_NONE when none)
-// and returns its score for `side` (-99999999 when none).
+// Searches the game's position (root_position, copied to main_search_thread)
+// for `side` to move in iterations of 3, 4, 5 ... plies while 4 x plies <=
+// max_depth (quarter plies), until the limit, an abort, or a stable best move.
+// Pre: search_control's stop cleared, its start tick and time limit set, the
+// root position's material up to date. Prints the final "info" lines (when
+// info_output is set), appends one line to the game log, leaves the chosen move
+// in main_search_thread.pv_table[0][0] (from = MOVE_NONE when none) and returns
+// its score for `side` (-99999999 when none).
 int32_t root_search(int side, int32_t max_depth);
 
-// Meets the preconditions of root_search: sets time_limit_ms, clears search_abort, brings
+// Meets the preconditions of root_search: sets the time limit, clears the stop signal, brings
 // the root position's material up to date and starts the clock, in that order.
 void begin_root_search(int32_t time_limit_ms);
 

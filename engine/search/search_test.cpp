@@ -25,10 +25,10 @@
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/ordering.h"
-#include "search/ply_state.h"
 #include "search/root_report.h"
 #include "search/root_search.h"
 #include "search/scores.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 #include "tests/support/movegen_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +37,7 @@
 #include "tests/support/test_weights.h"
 
 namespace {
+SearchThread& thread = main_search_thread;
 // Zero weights, and every search table as a fresh game leaves it.
 class SearchTest : public ::testing::Test {
  protected:
@@ -45,12 +46,12 @@ class SearchTest : public ::testing::Test {
     init_geometry();
     reset_tables();
     info_output = 0;
-    search_abort = 0;
-    time_limit_ms = INT32_MAX;
+    search_control.stop = 0;
+    search_control.time_limit_ms = INT32_MAX;
   }
   void TearDown() override {
     info_output = 1;
-    search_abort = 0;
+    search_control.stop = 0;
     game_ply = 0;
   }
 
@@ -63,13 +64,13 @@ class SearchTest : public ::testing::Test {
       }
     }
     tt_clear();
-    clear_eval_cache();
+    clear_eval_cache(thread.eval_cache);
     clear_counter_moves();
-    clear_killers();
+    clear_killers(thread);
     clear_root_candidates();
     history_reset_flag = 1;
     first_search_flag = 1;
-    for (auto& row : pv_table)
+    for (auto& row : thread.pv_table)
       for (Move& m : row) m = Move{};
   }
 
@@ -77,13 +78,14 @@ class SearchTest : public ::testing::Test {
   static int set_root(const char* sfen) {
     int side = BLACK;
     root_position = position_from_sfen(sfen, &side);
+    thread.position = root_position;  // for the tests that search single nodes
     game_ply = side;
     return side;
   }
 
   // Runs the root search as the think step does, with no time limit.
   static int32_t run_root_search(int side, int32_t max_depth) {
-    node_count = 0;
+    thread.node_count = 0;
     begin_root_search(INT32_MAX);
     return root_search(side, max_depth);
   }
@@ -91,10 +93,10 @@ class SearchTest : public ::testing::Test {
   // Evaluation state of ply `ply` for a node reached by `last` from `before`,
   // as the parent would have left it.
   static void prepare_ply(int ply, const Position& before, const Move& last) {
-    position_stack[ply - 1] = before;
-    current_moves[ply - 1] = last;
-    eval_stack[ply] = evaluate_full(before, ply_features_b[ply], ply_features_w[ply],
-                                    &ply_feature_counts[ply], &ply_pair_views[ply]);
+    thread.plies[ply - 1].position = before;
+    thread.plies[ply - 1].current_move = last;
+    EvalState& state = thread.plies[ply].eval;
+    state.score = evaluate_full(before, state.b, state.w, &state.count, &state.views);
   }
 };
 
@@ -150,8 +152,8 @@ TEST_F(SearchTest, SolvesMatesInOneWithZeroWeights) {
     const int side = set_root(c.sfen);
     const int32_t score = run_root_search(side, 12);
     EXPECT_EQ(score, -NO_MOVE_SCORE);
-    EXPECT_TRUE(same_move(pv_table[0][0], usi_move(c.mate, side, root_position)))
-        << "found " << (is_move(pv_table[0][0]) ? move_to_usi(pv_table[0][0]) : "none");
+    EXPECT_TRUE(same_move(thread.pv_table[0][0], usi_move(c.mate, side, root_position)))
+        << "found " << (is_move(thread.pv_table[0][0]) ? move_to_usi(thread.pv_table[0][0]) : "none");
   }
 }
 
@@ -173,8 +175,8 @@ TEST_F(SearchTest, SolvesMatesInThreeWithZeroWeights) {
     const Position start = root_position;
     const int32_t score = run_root_search(side, 20);
     EXPECT_EQ(score, -NO_MOVE_SCORE);
-    EXPECT_TRUE(mates_in_three(side, start, pv_table[0][0]))
-        << "found " << (is_move(pv_table[0][0]) ? move_to_usi(pv_table[0][0]) : "none");
+    EXPECT_TRUE(mates_in_three(side, start, thread.pv_table[0][0]))
+        << "found " << (is_move(thread.pv_table[0][0]) ? move_to_usi(thread.pv_table[0][0]) : "none");
   }
 }
 TEST_F(SearchTest, PawnDropMateLosesForTheDropper) {
@@ -183,16 +185,15 @@ TEST_F(SearchTest, PawnDropMateLosesForTheDropper) {
   const int side = set_root("8k/9/p5N1G/9/9/9/9/9/K8 b P 1");
   const Move pawn_drop = usi_move("P*1b", side, root_position);
   const Position before = root_position;
-  make_move(side, root_position, pawn_drop);
+  make_move(side, thread.position, pawn_drop);
   prepare_ply(1, before, pawn_drop);
-  in_check_flags[1] = 1;
-  EXPECT_EQ(search(1 - side, -INFINITE_SCORE, INFINITE_SCORE, 8, 1, 0), PAWN_DROP_MATE_SCORE);
+  thread.plies[1].in_check = 1;
+  EXPECT_EQ(search(thread, 1 - side, -INFINITE_SCORE, INFINITE_SCORE, 8, 1, 0), PAWN_DROP_MATE_SCORE);
   // A gold drop there is no mate (the king takes it); a real mate scores as usual.
-  root_position = before;
   reset_tables();
   run_root_search(side, 12);
-  EXPECT_TRUE(is_move(pv_table[0][0]));
-  EXPECT_FALSE(same_move(pv_table[0][0], pawn_drop));
+  EXPECT_TRUE(is_move(thread.pv_table[0][0]));
+  EXPECT_FALSE(same_move(thread.pv_table[0][0], pawn_drop));
 }
 
 TEST_F(SearchTest, RepetitionAndHandDominanceAlongTheLine) {
@@ -227,37 +228,37 @@ TEST_F(SearchTest, RepetitionAndHandDominanceAlongTheLine) {
     now.hands[mover_slot] = static_cast<int8_t>(c.hand_now);
     now.hands[other_slot] = static_cast<int8_t>(c.other_hand_now);
     then.hands[mover_slot] = static_cast<int8_t>(c.hand_then);
-    root_position = now;  // hand keys play no part: only board keys are compared
+    thread.position = now;  // hand keys play no part: only board keys are compared
     for (int p = 0; p < c.ply; ++p) {
-      key_history[p] = now.board_key ^ 0x5555;
-      position_stack[p] = then;
+      thread.key_history[p] = now.board_key ^ 0x5555;
+      thread.plies[p].position = then;
     }
-    for (int p : c.earlier) key_history[p] = now.board_key;
+    for (int p : c.earlier) thread.key_history[p] = now.board_key;
     // A window entirely below the worst score of the ply ends a node that goes on.
     const int32_t lo = c.ply - MATED_BASE;
-    const int32_t v = search(c.side, lo - 1000, lo, 8, c.ply, 0);
+    const int32_t v = search(thread, c.side, lo - 1000, lo, 8, c.ply, 0);
     EXPECT_EQ(v, c.expected == GOES_ON ? lo : c.expected);
     if (c.expected == GOES_ON) {
-      EXPECT_EQ(key_history[c.ply], now.board_key);
-      EXPECT_EQ(current_moves[c.ply].from, MOVE_NONE);
+      EXPECT_EQ(thread.key_history[c.ply], now.board_key);
+      EXPECT_EQ(thread.plies[c.ply].current_move.from, MOVE_NONE);
     }
   }
 }
 
 TEST_F(SearchTest, MateDistanceBoundsAndLostKing) {
   set_root("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
-  for (int ply = 0; ply < 4; ++ply) key_history[ply] = 0;
+  for (int ply = 0; ply < 4; ++ply) thread.key_history[ply] = 0;
   // Mated at best: beta at or below ply - 888890 returns that bound.
-  EXPECT_EQ(search(BLACK, -900000, 3 - MATED_BASE, 8, 3, 0), 3 - MATED_BASE);
+  EXPECT_EQ(search(thread, BLACK, -900000, 3 - MATED_BASE, 8, 3, 0), 3 - MATED_BASE);
   // Mating at best: alpha at or above 888889 - ply returns that bound.
-  EXPECT_EQ(search(BLACK, MATE_CEILING - 3, INFINITE_SCORE, 8, 3, 0), MATE_CEILING - 3);
+  EXPECT_EQ(search(thread, BLACK, MATE_CEILING - 3, INFINITE_SCORE, 8, 3, 0), MATE_CEILING - 3);
   // A side without its king has lost it, before anything else but the clock.
-  root_position.board[root_position.king_square[WHITE]] = EMPTY;
-  EXPECT_EQ(search(WHITE, -100, 100, 8, 3, 0), KING_LOST_SCORE);
-  search_start_tick = static_cast<int32_t>(tick_count() - 1000);
-  time_limit_ms = 0;
-  EXPECT_EQ(search(WHITE, -100, 100, 8, 3, 0), ABORT_SCORE);
-  EXPECT_EQ(search_abort, 1);
+  thread.position.board[thread.position.king_square[WHITE]] = EMPTY;
+  EXPECT_EQ(search(thread, WHITE, -100, 100, 8, 3, 0), KING_LOST_SCORE);
+  search_control.start_tick = static_cast<int32_t>(tick_count() - 1000);
+  search_control.time_limit_ms = 0;
+  EXPECT_EQ(search(thread, WHITE, -100, 100, 8, 3, 0), ABORT_SCORE);
+  EXPECT_EQ(search_control.stop, 1);
 }
 
 TEST_F(SearchTest, QuiescenceAnswersChecksWithEvasionsForFourPlies) {
@@ -265,30 +266,30 @@ TEST_F(SearchTest, QuiescenceAnswersChecksWithEvasionsForFourPlies) {
   const int side = set_root("8k/9/8P/9/9/9/9/9/K8 b G 1");
   const Move gold_drop = usi_move("G*1b", side, root_position);
   const Position before = root_position;
-  make_move(side, root_position, gold_drop);
-  const int32_t stand = -root_position.material;  // zero weights: material only
+  make_move(side, thread.position, gold_drop);
+  const int32_t stand = -thread.position.material;  // zero weights: material only
   for (int ply : {1, 33}) {
     prepare_ply(ply, before, gold_drop);
-    in_check_flags[ply] = 1;
-    move_lists[ply][0] = Move{};
-    const int32_t nodes = node_count;
+    thread.plies[ply].in_check = 1;
+    thread.plies[ply].moves[0] = Move{};
+    const int32_t nodes = thread.node_count;
     // From ply 33 on the node only evaluates (and counts itself).
-    EXPECT_EQ(qsearch(WHITE, -100000, 100000, ply, 0), ply > 32 ? stand : QSEARCH_MATED_SCORE);
-    EXPECT_EQ(node_count, nodes + 1);
+    EXPECT_EQ(qsearch(thread, WHITE, -100000, 100000, ply, 0), ply > 32 ? stand : QSEARCH_MATED_SCORE);
+    EXPECT_EQ(thread.node_count, nodes + 1);
     if (ply > 32) {
-      EXPECT_EQ(move_lists[ply][0].from, MOVE_NONE);
+      EXPECT_EQ(thread.plies[ply].moves[0].from, MOVE_NONE);
     }
   }
   // From the fifth quiescence ply a check is met by standing pat.
   prepare_ply(1, before, gold_drop);
-  EXPECT_EQ(qsearch(WHITE, -100000, 100000, 1, 4), stand);
+  EXPECT_EQ(qsearch(thread, WHITE, -100000, 100000, 1, 4), stand);
   // The main search treats every node from SEARCH_HORIZON_PLY on as a horizon
   // node, in check or not, so the per-ply arrays are never overrun.
-  EXPECT_EQ(search(WHITE, -100000, 100000, 8, 1, 0), NO_MOVE_SCORE);
+  EXPECT_EQ(search(thread, WHITE, -100000, 100000, 8, 1, 0), NO_MOVE_SCORE);
   prepare_ply(SEARCH_HORIZON_PLY, before, gold_drop);
-  in_check_flags[SEARCH_HORIZON_PLY] = 1;
-  EXPECT_EQ(search(WHITE, -100000, 100000, 8, SEARCH_HORIZON_PLY, 0), stand);
-  EXPECT_EQ(move_lists[SEARCH_HORIZON_PLY][0].from, MOVE_NONE);
+  thread.plies[SEARCH_HORIZON_PLY].in_check = 1;
+  EXPECT_EQ(search(thread, WHITE, -100000, 100000, 8, SEARCH_HORIZON_PLY, 0), stand);
+  EXPECT_EQ(thread.plies[SEARCH_HORIZON_PLY].moves[0].from, MOVE_NONE);
 }
 // A middle-game position of a recorded game, for searches of some size.
 int set_game_root(size_t game, size_t ply) {
@@ -306,24 +307,24 @@ TEST_F(SearchTest, AbortLeavesTheRootPositionByteForByte) {
   Position before;
   std::memcpy(&before, &root_position, sizeof before);
   // At once: no iteration completes and no root move is reported.
-  node_count = 0;
-  search_abort = 0;
-  time_limit_ms = 0;
-  search_start_tick = static_cast<int32_t>(tick_count() - 1000);
+  thread.node_count = 0;
+  search_control.stop = 0;
+  search_control.time_limit_ms = 0;
+  search_control.start_tick = static_cast<int32_t>(tick_count() - 1000);
   EXPECT_EQ(root_search(side, 40), -INFINITE_SCORE);
-  EXPECT_EQ(pv_table[0][0].from, MOVE_NONE);
-  EXPECT_EQ(std::memcmp(&before, &root_position, sizeof before), 0);
+  EXPECT_EQ(thread.pv_table[0][0].from, MOVE_NONE);
+  EXPECT_EQ(std::memcmp(&before, &thread.position, sizeof before), 0);
   // In the middle of a deep iteration.
   for (int32_t limit : {5, 40, 150}) {
     reset_tables();
-    search_abort = 0;
-    time_limit_ms = limit;
-    search_start_tick = static_cast<int32_t>(tick_count());
+    search_control.stop = 0;
+    search_control.time_limit_ms = limit;
+    search_control.start_tick = static_cast<int32_t>(tick_count());
     root_search(side, 4 * 20);
-    EXPECT_EQ(search_abort, 1) << limit;
-    EXPECT_EQ(std::memcmp(&before, &root_position, sizeof before), 0) << limit;
-    if (is_move(pv_table[0][0])) {
-      EXPECT_TRUE(is_legal_move(side, root_position, pv_table[0][0])) << limit;
+    EXPECT_EQ(search_control.stop, 1) << limit;
+    EXPECT_EQ(std::memcmp(&before, &thread.position, sizeof before), 0) << limit;
+    if (is_move(thread.pv_table[0][0])) {
+      EXPECT_TRUE(is_legal_move(side, root_position, thread.pv_table[0][0])) << limit;
     }
   }
 }
@@ -337,11 +338,11 @@ TEST_F(SearchTest, SameSearchFromTheSameStateRepeatsExactly) {
     Move best[2];
     for (int run = 0; run < 2; ++run) {
       reset_tables();
-      clear_eval_cache();
+      clear_eval_cache(thread.eval_cache);
       root_position = start;
       scores[run] = run_root_search(side, 20);
-      nodes[run] = node_count;
-      best[run] = pv_table[0][0];
+      nodes[run] = thread.node_count;
+      best[run] = thread.pv_table[0][0];
     }
     EXPECT_GT(nodes[0], 100);
     EXPECT_EQ(nodes[0], nodes[1]);
@@ -389,7 +390,7 @@ TEST_F(SearchTest, IterationsRunFromThreePliesToTheLimitOrToAStableMove) {
     EXPECT_EQ(root_candidate_count > 0, c.counted);
     if (c.last_iteration < 0) {
       EXPECT_EQ(score, -INFINITE_SCORE);
-      EXPECT_EQ(pv_table[0][0].from, MOVE_NONE);
+      EXPECT_EQ(thread.pv_table[0][0].from, MOVE_NONE);
     } else {
       EXPECT_EQ(score, -NO_MOVE_SCORE);
     }
@@ -400,21 +401,21 @@ TEST_F(SearchTest, LinesAreEmptiedByTheFirstSearchAndShiftedByLaterOnes) {
   set_root("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
   const auto fill = [] {
     for (int row = 0; row < MAX_PLY; ++row)
-      for (int slot = 0; slot < PV_ROW_SLOTS; ++slot) pv_table[row][slot] = board_move(row, slot);
+      for (int slot = 0; slot < PV_ROW_SLOTS; ++slot) thread.pv_table[row][slot] = board_move(row, slot);
   };
   fill();
   run_root_search(BLACK, 0);  // no iteration: only the preparation runs
-  EXPECT_EQ(pv_table[1][0].from, MOVE_NONE);
-  EXPECT_EQ(pv_table[15][15].from, MOVE_NONE);
-  EXPECT_TRUE(same_move(pv_table[15][16], board_move(15, 16)));
-  EXPECT_TRUE(same_move(pv_table[16][0], board_move(16, 0)));
+  EXPECT_EQ(thread.pv_table[1][0].from, MOVE_NONE);
+  EXPECT_EQ(thread.pv_table[15][15].from, MOVE_NONE);
+  EXPECT_TRUE(same_move(thread.pv_table[15][16], board_move(15, 16)));
+  EXPECT_TRUE(same_move(thread.pv_table[16][0], board_move(16, 0)));
   fill();
   run_root_search(BLACK, 0);
-  EXPECT_TRUE(same_move(pv_table[1][0], board_move(1, 2)));
-  EXPECT_TRUE(same_move(pv_table[15][15], board_move(15, 17)));
-  EXPECT_TRUE(same_move(pv_table[15][16], board_move(15, 16)));
-  EXPECT_TRUE(same_move(pv_table[16][0], board_move(16, 0)));
-  EXPECT_EQ(pv_table[0][0].from, MOVE_NONE);  // no move found
+  EXPECT_TRUE(same_move(thread.pv_table[1][0], board_move(1, 2)));
+  EXPECT_TRUE(same_move(thread.pv_table[15][15], board_move(15, 17)));
+  EXPECT_TRUE(same_move(thread.pv_table[15][16], board_move(15, 16)));
+  EXPECT_TRUE(same_move(thread.pv_table[16][0], board_move(16, 0)));
+  EXPECT_EQ(thread.pv_table[0][0].from, MOVE_NONE);  // no move found
 }
 TEST_F(SearchTest, RootReportsPrintTheLineAndCountFromFivePlies) {
   set_root("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
@@ -423,15 +424,15 @@ TEST_F(SearchTest, RootReportsPrintTheLineAndCountFromFivePlies) {
   for (int j = 0; j < 18; ++j) {
     line[j] = board_move(56 + j % 9, 47 + j % 9);
     line[j].piece = FU;
-    pv_table[0][j] = line[j];
+    thread.pv_table[0][j] = line[j];
   }
-  pv_table[0][18].from = MOVE_NONE;
+  thread.pv_table[0][18].from = MOVE_NONE;
   clear_root_candidates();
   info_output = 1;
   iteration_depth = 4;
-  node_count = 77;
+  thread.node_count = 77;
   ::testing::internal::CaptureStdout();
-  report_root_move(line[0], 35);
+  report_root_move(thread, line[0], 35);
   std::fflush(stdout);
   const std::string out = ::testing::internal::GetCapturedStdout();
   std::string expected = "info depth 4 score cp 35 nodes 77 info string ";
@@ -443,8 +444,8 @@ TEST_F(SearchTest, RootReportsPrintTheLineAndCountFromFivePlies) {
   info_output = 0;
   iteration_depth = 5;
   ::testing::internal::CaptureStdout();
-  report_root_move(line[0], 40);
-  report_root_move(line[0], 41);
+  report_root_move(thread, line[0], 40);
+  report_root_move(thread, line[0], 41);
   std::fflush(stdout);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(root_score, 41);
@@ -465,9 +466,9 @@ TEST_F(SearchTest, RootSearchPrintsItsResultAndLogsItEvenWhenSilent) {
   const int32_t score = run_root_search(side, 12);
   std::fflush(stdout);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  const std::string line = std::string(move_to_usi(pv_table[0][0])) + " ";
+  const std::string line = std::string(move_to_usi(thread.pv_table[0][0])) + " ";
   const std::string final_info = "info depth 3 score cp " + std::to_string(score) + " nodes " +
-                                 std::to_string(node_count) + " pv " + line + "\n";
+                                 std::to_string(thread.node_count) + " pv " + line + "\n";
   EXPECT_NE(out.find(final_info + "time="), std::string::npos) << out;
   EXPECT_NE(out.find("  shash_hit="), std::string::npos) << out;
   info_output = 0;

@@ -9,7 +9,7 @@
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/line_text.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 
 namespace {
@@ -39,13 +39,13 @@ int32_t tt_hashfull() {
   return used * 1000 / HASHFULL_SAMPLE;
 }
 
-void print_standard_info(int32_t depth, int32_t score, const Move* line) {
+void print_standard_info(const SearchThread& t, int32_t depth, int32_t score, const Move* line) {
   char moves[PV_LINE_LENGTH * 8 + 1];
   line_text(moves, sizeof moves, line, PV_LINE_LENGTH, move_to_usi, ' ');
   int count = 0;
   while (count < PV_LINE_LENGTH && is_move(line[count])) ++count;
-  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_start_tick);
-  const uint32_t nodes = static_cast<uint32_t>(node_count);
+  const uint32_t elapsed = tick_count() - static_cast<uint32_t>(search_control.start_tick);
+  const uint32_t nodes = static_cast<uint32_t>(t.node_count);
   const uint64_t nps = static_cast<uint64_t>(nodes) * 1000 / (elapsed > 0 ? elapsed : 1);
   // Drop the trailing blank of the line text.
   size_t length = 0;
@@ -53,7 +53,7 @@ void print_standard_info(int32_t depth, int32_t score, const Move* line) {
   if (length > 0) moves[length - 1] = '\0';
   // One call, so that no other output line can split it.
   std::printf("info depth %d seldepth %d time %u nodes %u nps %llu score %s hashfull %d%s%s\n", depth,
-              selective_depth > depth ? selective_depth : depth, elapsed, nodes,
+              t.selective_depth > depth ? t.selective_depth : depth, elapsed, nodes,
               static_cast<unsigned long long>(nps), standard_score_text(score, count).c_str(), tt_hashfull(),
               length > 0 ? " pv " : "", moves);
 }

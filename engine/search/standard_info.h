@@ -5,6 +5,7 @@
 #include <string>
 
 #include "position/move.h"
+#include "search/search_thread.h"
 
 // "cp N" (N in hundredths of a pawn) or "mate N" (plies, signed, from the side
 // to move's view) for a search score of the root side, whose best line holds
@@ -16,6 +17,6 @@ std::string standard_score_text(int32_t score, int line_moves);
 int32_t tt_hashfull();
 
 // Prints one line "info depth D seldepth S time T nodes N nps X score ...
-// hashfull H pv MOVES" for the running search (time from search_start_tick).
+// hashfull H pv MOVES" for the search running on t (time from search_control.start_tick).
 // The pv part is left out when `line` starts with no move.
-void print_standard_info(int32_t depth, int32_t score, const Move* line);
+void print_standard_info(const SearchThread& t, int32_t depth, int32_t score, const Move* line);

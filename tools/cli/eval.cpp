@@ -28,6 +28,8 @@
 #include "tools/cli/eval_bench.h"
 
 namespace {
+EvalCache eval_cache;  // the tool's own; no search runs beside it
+
 // Compares one path's output with the full evaluation; prints the mismatch.
 bool agrees(const char* path, int ply, std::string_view word, const FeatureLists& got,
             int32_t got_total, const FeatureLists& expected, int32_t expected_total) {
@@ -79,15 +81,15 @@ int tool_eval(int argc, char** argv) {
   // 1. Data: geometry, keys, an empty cache, the weights.
   init_geometry();
   if (!load_hash_keys(o.keys)) return 1;
-  clear_eval_cache();
   if (o.bench) return run_eval_bench(o.fv, o.words);
+  clear_eval_cache(eval_cache);
   if (!load_evaluation(o.fv)) return 1;
 
   // 2. The start position, evaluated from scratch.
   Position p;
   set_start_position(p);
   int side = BLACK;
-  FeatureLists state;
+  EvalState state;  // the pair views are left unknown: every path is checked without them
   state.score = evaluate_full(p, state.b, state.w, &state.count);
 
   // 3. Every move: full, incremental and cache paths must agree.
@@ -111,27 +113,25 @@ int tool_eval(int argc, char** argv) {
     full.score = evaluate_full(p, full.b, full.w, &full.count);
     const int32_t full_total = evaluation_total(side, p, full.score);
 
-    FeatureLists delta_state;
+    EvalState delta_state;
     int32_t delta = 0;
-    if (evaluation_delta(p, previous, side, m, &delta, state.b, state.w, state.count, delta_state.b,
-                         delta_state.w, &delta_state.count)) {
+    if (evaluation_delta(p, previous, side, m, &delta, state, &delta_state)) {
       delta_state.score = state.score + delta;
       if (!agrees("incremental", ply, word, delta_state,
                   evaluation_total(side, p, delta_state.score), full, full_total))
         return 1;
     }
-    FeatureLists next;
-    const int32_t next_total =
-        evaluate_incremental(side, p, previous, m, state.score, &next.score, state.b, state.w,
-                             state.count, next.b, next.w, &next.count);
+    EvalState next;
+    const int32_t next_total = evaluate_incremental(side, p, previous, m, state, &next, eval_cache);
     if (!agrees("evaluate_incremental", ply, word, next, next_total, full, full_total)) return 1;
     // The same position again must come from the cache, whatever previous says.
-    FeatureLists hit;
+    EvalState hit;
     Move null_move;
-    const int32_t hit_total = evaluate_incremental(side, p, p, null_move, 0, &hit.score, full.b,
-                                                   full.w, 0, hit.b, hit.w, &hit.count);
+    const int32_t hit_total =
+        evaluate_incremental(side, p, p, null_move, EvalState{}, &hit, eval_cache);
     if (!agrees("cache", ply, word, hit, hit_total, full, full_total)) return 1;
     state = next;
+    state.views = PairViews{};
   }
 
   // 4. The terms of the final position.

@@ -83,6 +83,7 @@ long peak_resident_mb() {
   return kb < 0 ? -1 : kb / 1024;
 }
 
+EvalCache eval_cache;  // the bench's own; no search runs beside it
 }  // namespace
 
 int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
@@ -104,7 +105,7 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   constexpr int PASSES = 5;
 
   // 2. evaluate_full.
-  FeatureLists f;
+  EvalState f;
   Clock::time_point t = Clock::now();
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games)
@@ -116,38 +117,35 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
   // the same again (hits); evaluation_delta alone on the misses' inputs.
   double miss_ns = 0, hit_ns = 0, delta_ns = 0;
   size_t delta_calls = 0;
-  std::vector<FeatureLists> chain;
+  std::vector<EvalState> chain;  // each call gets unknown pair views, so the figures stay comparable
   for (int pass = 0; pass < PASSES; ++pass)
     for (const Game& g : games) {
       const size_t moves = g.moves.size();
       if (moves == 0) continue;
-      clear_eval_cache();
+      clear_eval_cache(eval_cache);
       chain.resize(moves + 1);
-      FeatureLists& first = chain[0];
+      EvalState& first = chain[0];
       first.score = evaluate_full(g.positions[0], first.b, first.w, &first.count);
       t = Clock::now();
       for (size_t i = 0; i < moves; ++i) {
-        FeatureLists& in = chain[i];
-        FeatureLists& out = chain[i + 1];
+        EvalState& in = chain[i];
+        EvalState& out = chain[i + 1];
+        in.views = PairViews{};
         checksum += evaluate_incremental(g.sides[i], g.positions[i + 1], g.positions[i],
-                                         g.moves[i], in.score, &out.score, in.b, in.w, in.count,
-                                         out.b, out.w, &out.count);
+                                         g.moves[i], in, &out, eval_cache);
       }
       miss_ns += elapsed_ns(t);
       t = Clock::now();
       for (size_t i = 0; i < moves; ++i) {
-        FeatureLists& in = chain[i];
         checksum += evaluate_incremental(g.sides[i], g.positions[i + 1], g.positions[i],
-                                         g.moves[i], in.score, &f.score, in.b, in.w, in.count,
-                                         f.b, f.w, &f.count);
+                                         g.moves[i], chain[i], &f, eval_cache);
       }
       hit_ns += elapsed_ns(t);
       int32_t delta;
       t = Clock::now();
       for (size_t i = 0; i < moves; ++i) {
-        const FeatureLists& in = chain[i];
         if (evaluation_delta(g.positions[i + 1], g.positions[i], g.sides[i], g.moves[i], &delta,
-                             in.b, in.w, in.count, f.b, f.w, &f.count)) {
+                             chain[i], &f)) {
           checksum += delta;
           ++delta_calls;
         }

@@ -19,7 +19,7 @@
 #include "position/start_position.h"
 #include "search/control.h"
 #include "search/ordering.h"
-#include "search/ply_state.h"
+#include "search/search_thread.h"
 #include "search/root_search.h"
 #include "search/tt.h"
 #include "tools/cli/commands.h"
@@ -99,18 +99,18 @@ int tool_search(int argc, char** argv) {
     use_zero_weights();
   }
   tt_clear();
-  clear_eval_cache();
+  clear_eval_cache(main_search_thread.eval_cache);
   clear_counter_moves();
 
   // 4. Search with the depth as the only limit.
   info_output = quiet ? 0 : 1;
-  node_count = 0;
+  main_search_thread.node_count = 0;
   begin_root_search(INT32_MAX);
   const int32_t score = root_search(game_ply % 2, 4 * depth);
 
   // 5. Result.
-  const Move& best = pv_table[0][0];
+  const Move& best = main_search_thread.pv_table[0][0];
   std::printf("bestmove %s score %d nodes %d\n", is_move(best) ? move_to_usi(best) : "resign",
-              score, node_count);
+              score, main_search_thread.node_count);
   return 0;
 }

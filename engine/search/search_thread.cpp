@@ -1,0 +1,3 @@
+#include "search/search_thread.h"
+
+SearchThread main_search_thread;
