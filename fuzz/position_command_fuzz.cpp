@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "position/game_state.h"
 #include "usi/set_position.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/bench_random.h"
+#include "position/game_state.h"
 #include "position/make_move.h"
 #include "position/start_position.h"
 #include "records/game_record.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/whole_file.h"
+#include "position/game_state.h"
 #include "position/position.h"
 
 namespace {

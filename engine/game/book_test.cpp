@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "position/game_state.h"
 #include "position/position.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,10 +2,11 @@
 
 #include <thread>
 
+#include "position/game_state.h"
 #include "position/position.h"
 #include "search/control.h"
-#include "search/search_thread.h"
 #include "search/root_search.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "game/go_control.h"
 #include "mate/dfpn.h"
+#include "position/game_state.h"
 #include "position/move_text.h"
 #include "position/position.h"
 #include "search/control.h"

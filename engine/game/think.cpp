@@ -14,13 +14,16 @@
 #include "game/quick_mate.h"
 #include "game/settings.h"
 #include "movegen/legal.h"
+#include "position/game_state.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/control.h"
-#include "search/search_thread.h"
 #include "search/root_search.h"
+#include "search/search_thread.h"
+
+int32_t time_used_ms = 0;
 
 namespace {
 int ponder_request = -1;  // side to ponder for after the answer, or -1

@@ -31,3 +31,6 @@ struct SearchBudget {
   int32_t depth;  // plies
 };
 SearchBudget search_budget(int32_t used_ms);
+
+// The engine's clock in this game: the time its searched moves took, in ms.
+extern int32_t time_used_ms;

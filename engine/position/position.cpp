@@ -1,8 +1,5 @@
 #include "position/position.h"
 
-Position root_position;
-int32_t game_ply = 0;
-
 void find_king_squares(Position& p) {
   p.king_square[BLACK] = -1;
   p.king_square[WHITE] = -1;

@@ -1,4 +1,4 @@
-// The Position record and the global game state.
+// The Position record.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,3 @@ inline bool same_position(const Position& a, const Position& b) {
 
 // Sets both king squares by scanning the board for codes 8 and -8.
 void find_king_squares(Position& p);
-
-// The game as the front end knows it; side to move = game_ply % 2.
-extern Position root_position;
-extern int32_t game_ply;

@@ -2,5 +2,4 @@
 
 SearchControl search_control;
 int32_t info_output = 1;
-int32_t time_used_ms = 0;
 int32_t report_style = REPORT_CLASSIC;

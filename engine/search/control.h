@@ -1,5 +1,5 @@
-// Search-control globals shared by the think step, pondering, the "position"
-// command, the benchmark and the searches.
+// How the searches are limited, stopped and heard: shared by the think step,
+// pondering, the "position" command, the benchmark and the searches.
 #pragma once
 #include <atomic>
 #include <climits>
@@ -20,7 +20,6 @@ struct SearchControl {
 extern SearchControl search_control;
 
 extern int32_t info_output;                 // 1 from program start; 0 silences "info"
-extern int32_t time_used_ms;                // the engine's clock in this game
 
 enum ReportStyle : int32_t {
   REPORT_CLASSIC = 0,   // the tournament modes' lines

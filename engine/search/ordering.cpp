@@ -10,8 +10,8 @@
 
 #include "movegen/attack_map.h"
 #include "movegen/exchange.h"
-#include "search/search_thread.h"
 #include "search/scores.h"
+#include "search/search_thread.h"
 
 namespace {
 constexpr int32_t PV_MOVE_SCORE = 120000;

@@ -4,16 +4,17 @@
 #include <cstring>
 
 #include "files/game_log.h"
+#include "position/game_state.h"
 #include "position/material.h"
 #include "position/move_text.h"
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/line_text.h"
 #include "search/ordering.h"
-#include "search/search_thread.h"
 #include "search/root_report.h"
 #include "search/scores.h"
 #include "search/search.h"
+#include "search/search_thread.h"
 #include "search/standard_info.h"
 #include "search/tt.h"
 

@@ -19,6 +19,7 @@
 #include "movegen/attacks.h"
 #include "movegen/geometry.h"
 #include "movegen/legal.h"
+#include "position/game_state.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/start_position.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "position/game_state.h"
 #include "position/move_text.h"
 #include "position/piece.h"
 #include "position/position.h"

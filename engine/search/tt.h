@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "position/game_state.h"
 #include "position/move.h"
 #include "position/position.h"
 #include "search/scores.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "movegen/geometry.h"
+#include "position/game_state.h"
 #include "position/make_move.h"
 #include "position/start_position.h"
 #include "tests/support/test_keys.h"

@@ -16,8 +16,8 @@
 #include "game/settings.h"
 #include "search/tt.h"
 #include "usi/go_command.h"
+#include "usi/go_thread.h"
 #include "usi/input_thread.h"
-#include "usi/search_thread.h"
 #include "usi/set_position.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "movegen/attacks.h"
 #include "movegen/legal.h"
+#include "position/game_state.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
 #include "position/position.h"

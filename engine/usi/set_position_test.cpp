@@ -1,4 +1,6 @@
 #include "eval/inaniwa.h"
+#include "game/think.h"
+#include "position/game_state.h"
 #include "usi/set_position.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,6 @@
 
 #include "movegen/geometry.h"
 #include "position/position_ok.h"
-#include "search/control.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_positions.h"
 

@@ -1,4 +1,4 @@
-#include "usi/search_thread.h"
+#include "usi/go_thread.h"
 
 #include <cstdio>
 #include <atomic>
@@ -9,6 +9,7 @@
 #include "game/go_control.h"
 #include "game/settings.h"
 #include "game/think.h"
+#include "position/game_state.h"
 #include "position/position.h"
 #include "usi/go_mate.h"
 

@@ -1,0 +1,4 @@
+#include "position/game_state.h"
+
+Position root_position;
+int32_t game_ply = 0;
