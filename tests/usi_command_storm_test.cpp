@@ -454,7 +454,10 @@ class Storm {
             {"setoption name USI_Hash value 0", "setoption name USI_Hash value lots",
              "setoption name USI_Hash value 99999", "setoption name USI_Hash",
              "setoption name QuickMateNodes value -1", "setoption name QuickMateNodes value x",
-             "setoption name QuickMateNodes value 4000000000", "setoption"});
+             "setoption name QuickMateNodes value 4000000000", "setoption name BookMaxPly value 46",
+             "setoption name ResignValue value -1", "setoption name NetworkDelay value soon",
+             "setoption name USI_OwnBook value maybe", "setoption name BookFile value no-such-book.bin",
+             "setoption"});
       default:
         return "setoption name QuickMateNodes value " + std::to_string(pick<int>({0, 500, 30000}));
     }

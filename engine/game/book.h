@@ -28,6 +28,9 @@ static_assert(sizeof(Move) == BOOK_ENTRY_WEIGHT_OFFSET - BOOK_ENTRY_MOVE_OFFSET)
 // A book with no entries: one 16-bit count per bucket of each side.
 constexpr long BOOK_EMPTY_FILE_BYTES = 2L * BOOK_BUCKETS * 2;
 
+// The book file of the working directory (the USI option BookFile names another).
+constexpr const char* DEFAULT_BOOK_FILE = "book.bin";
+
 // Replaces the book with the contents of ./book.bin; a missing file leaves the book empty.
 void load_book();
 

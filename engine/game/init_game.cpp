@@ -39,8 +39,9 @@ void init_game() {
   game_ply = 0;
   inaniwa_mode = 0;
 
-  // 6. The engine's clock.
+  // 6. The engine's clock, and no score yet to resign on.
   time_used_ms = 0;
+  resign_streak = 0;
 
   // 7. A new per-game log.
   create_game_log(tick_count());

@@ -10,6 +10,7 @@
 #include "files/game_log.h"
 #include "game/book.h"
 #include "game/go_control.h"
+#include "game/play_options.h"
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
@@ -22,8 +23,10 @@
 #include "search/control.h"
 #include "search/root_search.h"
 #include "search/search_thread.h"
+#include "search/standard_info.h"
 
 int32_t time_used_ms = 0;
+int32_t resign_streak = 0;
 
 namespace {
 int ponder_request = -1;  // side to ponder for after the answer, or -1
@@ -88,6 +91,15 @@ Move first_legal_move(int side) {
   Move none;
   none.from = MOVE_NONE;
   return generate_legal_moves(side, root_position, legal) > 0 ? legal[0] : none;
+}
+
+// ResignValue: counts the searched moves in a row whose score stayed below
+// -ResignValue and says when the game is given up. Analysis and pondering
+// neither count nor break the row.
+bool resigns_on_score(const GoRequest& go, int32_t score) {
+  if (play_options.resign_value == 0 || go.infinite || go.ponder) return false;
+  resign_streak = standard_score_cp(score) < -play_options.resign_value ? resign_streak + 1 : 0;
+  return resign_streak >= RESIGN_STREAK;
 }
 
 // The killers need no clearing here: every search iteration clears them first.
@@ -197,8 +209,8 @@ ThinkAnswer think_standard(const GoRequest& go) {
   main_search_thread.node_count = 0;
   log_board(root_position);
 
-  // Instant answers, except for analysis.
-  if (!go.infinite) {
+  // Instant answers, except for analysis and where the GUI turned the book off.
+  if (!go.infinite && play_options.own_book && game_ply <= play_options.book_max_ply) {
     if (game_ply == 0) return {move_to_usi(first_move()), ""};
     Move book_move;
     if (book_move_for(side, &book_move)) return {book_move.from == MOVE_NONE ? "resign" : move_to_usi(book_move), ""};
@@ -220,9 +232,10 @@ ThinkAnswer think_standard(const GoRequest& go) {
   report_style = REPORT_STANDARD;
   go_control_arm(side, game_ply);
   const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
-  root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
+  const int32_t score = root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
 
   Move best = main_search_thread.pv_table[0][0];
+  if (is_move(best) && resigns_on_score(go, score)) return {"resign", ""};
   // The expected reply; after an interrupted iteration the row may hold another
   // line, so the reply is sent only when it is legal after the best move.
   Move reply = main_search_thread.pv_table[0][1];

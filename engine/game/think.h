@@ -34,3 +34,7 @@ SearchBudget search_budget(int32_t used_ms);
 
 // The engine's clock in this game: the time its searched moves took, in ms.
 extern int32_t time_used_ms;
+
+// Standard mode: searched moves in a row of this game whose score stayed below
+// -ResignValue (game/play_options.h).
+extern int32_t resign_streak;

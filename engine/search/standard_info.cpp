@@ -26,8 +26,14 @@ std::string standard_score_text(int32_t score, int line_moves) {
     const int plies = line_moves > 0 ? line_moves : 1;
     return "mate " + std::to_string(score > 0 ? plies : -plies);
   }
+  return "cp " + std::to_string(standard_score_cp(score));
+}
+
+int32_t standard_score_cp(int32_t score) {
+  if (score >= MATE_THRESHOLD) return MATE_CP;
+  if (score <= -MATE_THRESHOLD) return -MATE_CP;
   const int32_t pawn = piece_value[FU] > 0 ? piece_value[FU] : 100;
-  return "cp " + std::to_string(static_cast<int64_t>(score) * 100 / pawn);
+  return static_cast<int32_t>(static_cast<int64_t>(score) * 100 / pawn);
 }
 
 int32_t tt_hashfull() {

@@ -12,6 +12,11 @@
 // `line_moves` moves. Scores that only a won or lost king produces are mates.
 std::string standard_score_text(int32_t score, int line_moves);
 
+// A search score of the root side in hundredths of a pawn, as "score cp" has it;
+// a mate or a lost king counts as +-MATE_CP.
+constexpr int32_t MATE_CP = 1000000;
+int32_t standard_score_cp(int32_t score);
+
 // Permille of the transposition table's slots written at the current game ply,
 // from a sample of its first slots.
 int32_t tt_hashfull();

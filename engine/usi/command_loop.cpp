@@ -11,6 +11,7 @@
 #include "game/book.h"
 #include "game/go_control.h"
 #include "game/init_game.h"
+#include "game/play_options.h"
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
@@ -39,6 +40,14 @@ void usi_handshake() {
     std::printf("option name USI_Ponder type check default false\n");
     std::printf("option name QuickMateNodes type spin default %d min 0 max %d\n", QUICK_MATE_DEFAULT_NODES,
                 QUICK_MATE_MAX_NODES);
+    std::printf("option name USI_OwnBook type check default true\n");
+    std::printf("option name BookFile type filename default %s\n", DEFAULT_BOOK_FILE);
+    std::printf("option name BookMaxPly type spin default %d min 0 max %d\n", BOOK_PLY_LIMIT, BOOK_PLY_LIMIT);
+    std::printf("option name NetworkDelay type spin default %d min 0 max %d\n", usi_margin_ms,
+                MAX_NETWORK_DELAY_MS);
+    std::printf("option name ResignValue type spin default 0 min 0 max %d\n", MAX_RESIGN_VALUE);
+    // A new handshake starts from the defaults; the GUI sends its settings again.
+    play_options = PlayOptions{};
   }
   if (!load_evaluation("./fv.bin")) {
     std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
@@ -65,8 +74,11 @@ void set_option(std::string_view line) {
     return;
   }
   const size_t name_end = value_at == std::string_view::npos || value_at < name_at ? line.size() : value_at;
-  const std::string_view name = line.substr(name_at + 6, name_end - name_at - 6);
-  const std::string_view value = value_at == std::string_view::npos ? std::string_view() : line.substr(value_at + 7);
+  std::string_view name = line.substr(name_at + 6, name_end - name_at - 6);
+  std::string_view value = value_at == std::string_view::npos ? std::string_view() : line.substr(value_at + 7);
+  // An empty string value: "value" last on the line, or the "<empty>" some GUIs send.
+  if (value_at == std::string_view::npos && name.ends_with(" value")) name.remove_suffix(6);
+  if (value == "<empty>") value = std::string_view();
   if (name == "USI_Hash") {
     int32_t mb = 0;
     if (!option_number(value, 1, MAX_HASH_MB, &mb)) {
@@ -81,6 +93,38 @@ void set_option(std::string_view line) {
       std::printf("info string setoption: QuickMateNodes must be 0..%d\n", QUICK_MATE_MAX_NODES);
     else
       quick_mate_nodes = nodes;
+  }
+  if (name == "USI_OwnBook") {
+    if (value == "true" || value == "false") play_options.own_book = value == "true";
+    else std::printf("info string setoption: USI_OwnBook must be true or false\n");
+  }
+  if (name == "BookFile") {
+    // Read now, so that a book that is not there is named before the game; an empty
+    // name plays without a book.
+    const std::string path(value);
+    if (!load_book_file(path.c_str()) && !path.empty())
+      std::printf("info string setoption: cannot read the book %s; playing without a book\n", path.c_str());
+  }
+  if (name == "BookMaxPly") {
+    int32_t ply = 0;
+    if (!option_number(value, 0, BOOK_PLY_LIMIT, &ply))
+      std::printf("info string setoption: BookMaxPly must be 0..%d\n", BOOK_PLY_LIMIT);
+    else
+      play_options.book_max_ply = ply;
+  }
+  if (name == "NetworkDelay") {
+    int32_t ms = 0;
+    if (!option_number(value, 0, MAX_NETWORK_DELAY_MS, &ms))
+      std::printf("info string setoption: NetworkDelay must be 0..%d ms\n", MAX_NETWORK_DELAY_MS);
+    else
+      usi_margin_ms = ms;
+  }
+  if (name == "ResignValue") {
+    int32_t cp = 0;
+    if (!option_number(value, 0, MAX_RESIGN_VALUE, &cp))
+      std::printf("info string setoption: ResignValue must be 0..%d\n", MAX_RESIGN_VALUE);
+    else
+      play_options.resign_value = cp;
   }
   // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
   // and this mode never ponders on its own.

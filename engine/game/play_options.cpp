@@ -1,0 +1,3 @@
+#include "game/play_options.h"
+
+PlayOptions play_options;

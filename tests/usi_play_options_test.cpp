@@ -1,0 +1,185 @@
+// The standard USI mode's play options through the engine binary: the book switched
+// off, another book file, the book's last ply, the network delay and resigning on
+// the score. Each is honoured, and a bad value is refused with an "info string" line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/book.h"
+#include "position/keys.h"
+#include "position/make_move.h"
+#include "position/move_text.h"
+#include "position/start_position.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/test_keys.h"
+
+namespace {
+constexpr const char* STANDARD = "Tester\nUSI 300\n";
+// BLACK, to move, has its king alone against every other piece in WHITE's hand.
+constexpr const char* LOST = "position sfen 4k4/9/9/9/9/9/9/9/4K4 b 2r2b4g4s4n4l18p 1";
+
+// What one "go" brought: the "info" lines before the answer, and the move answered.
+struct Answer {
+  std::vector<std::string> info;
+  std::string move;
+};
+
+Answer ask(EngineProcess& engine, const std::string& position, const std::string& go) {
+  engine.send(position);
+  engine.send(go);
+  Answer a;
+  std::vector<std::string> lines;
+  const std::optional<std::string> best = engine.read_until("bestmove ", &lines);
+  if (!best) return {{}, "(no bestmove)"};
+  for (const std::string& l : lines)
+    if (l.starts_with("info ") && !l.starts_with("info string")) a.info.push_back(l);
+  a.move = best->substr(9, best->find(' ', 9) == std::string::npos ? std::string::npos : best->find(' ', 9) - 9);
+  return a;
+}
+
+// "usi", the option lines collected, then the options sent and "isready" answered.
+std::vector<std::string> handshake(EngineProcess& engine, const std::vector<std::string>& options = {}) {
+  engine.send("usi");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.read_until("usiok", &lines));
+  for (const std::string& o : options) engine.send("setoption name " + o);
+  engine.send("isready");
+  EXPECT_TRUE(engine.read_until("readyok"));
+  return lines;
+}
+
+// A book file with one move for WHITE after 7g7f: 9a9b, a move no search of these
+// weights prefers, so that playing it shows the book answered.
+void write_test_book(const std::string& path) {
+  use_default_test_keys();
+  Position p;
+  set_start_position(p);
+  Move first;
+  ASSERT_TRUE(decode_usi_move("7g7f", BLACK, p, &first));
+  make_move(BLACK, p, first);
+  BookEntry e;
+  e.key = position_key(p);
+  ASSERT_TRUE(decode_usi_move("9a9b", WHITE, p, &e.move));
+  e.weight = 100;
+  std::vector<BookEntry> entries[2];
+  entries[WHITE].push_back(e);
+  replace_book(entries);
+  ASSERT_TRUE(write_book_file(path.c_str()));
+  const std::vector<BookEntry> none[2];
+  replace_book(none);
+}
+
+TEST(UsiPlayOptions, OptionsAreOfferedWithTheSettingsMargin) {
+  EngineDirectory dir({.settings = STANDARD});
+  EngineProcess engine(dir.path());
+  const std::vector<std::string> lines = handshake(engine);
+  for (const char* option :
+       {"option name USI_OwnBook type check default true", "option name BookFile type filename default book.bin",
+        "option name BookMaxPly type spin default 45 min 0 max 45",
+        "option name NetworkDelay type spin default 300 min 0 max 10000",
+        "option name ResignValue type spin default 0 min 0 max 99999"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), option), lines.end()) << option;
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+TEST(UsiPlayOptions, BadValuesAreRefusedAndChangeNothing) {
+  EngineDirectory dir({.settings = STANDARD});
+  write_test_book(dir.file("book.bin"));
+  EngineProcess engine(dir.path());
+  handshake(engine);
+  for (const char* bad : {"USI_OwnBook value maybe", "BookMaxPly value 46", "BookMaxPly value -1",
+                          "NetworkDelay value 10001", "NetworkDelay value soon", "ResignValue value -1",
+                          "ResignValue value 100000"}) {
+    engine.send(std::string("setoption name ") + bad);
+    const std::optional<std::string> line = engine.read_line();
+    ASSERT_TRUE(line) << bad;
+    EXPECT_TRUE(line->starts_with("info string setoption: ")) << bad << ": " << *line;
+  }
+  // The book and its reach are as they were: 9a9b at once after 7g7f.
+  engine.send("usinewgame");
+  const Answer a = ask(engine, "position startpos moves 7g7f", "go btime 0 wtime 0 byoyomi 1000");
+  EXPECT_EQ(a.move, "9a9b");
+  EXPECT_TRUE(a.info.empty());
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// Book on: the fixed first move and the book's move come at once, without a search.
+// Off, or past BookMaxPly: a search answers. BookFile reads another book, and a book
+// that is not there is named and leaves the engine without one.
+TEST(UsiPlayOptions, BookSwitchMaxPlyAndFile) {
+  EngineDirectory dir({.settings = STANDARD});
+  write_test_book(dir.file("other.bin"));
+  struct Case {
+    std::vector<std::string> options;
+    std::string position;
+    bool book_answers;
+  };
+  const Case cases[] = {
+      {{}, "position startpos", true},
+      {{"USI_OwnBook value false"}, "position startpos", false},
+      {{"BookFile value other.bin"}, "position startpos moves 7g7f", true},
+      {{"BookFile value other.bin", "BookMaxPly value 1"}, "position startpos moves 7g7f", true},
+      {{"BookFile value other.bin", "BookMaxPly value 0"}, "position startpos moves 7g7f", false},
+      {{"BookFile value other.bin", "USI_OwnBook value false"}, "position startpos moves 7g7f", false},
+      {{"BookFile value other.bin", "BookFile value "}, "position startpos moves 7g7f", false},
+      {{"BookFile value other.bin", "BookFile value <empty>"}, "position startpos moves 7g7f", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options) + " " + c.position);
+    EngineProcess engine(dir.path());
+    handshake(engine, c.options);
+    engine.send("usinewgame");
+    const Answer a = ask(engine, c.position, "go btime 0 wtime 0 byoyomi 1000");
+    EXPECT_EQ(a.info.empty(), c.book_answers);
+    if (c.book_answers) {
+      EXPECT_EQ(a.move, c.position.ends_with("7g7f") ? "9a9b" : "7g7f");
+    }
+    EXPECT_NE(a.move, "(no bestmove)");
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  }
+
+  EngineProcess engine(dir.path());
+  engine.send("usi");
+  ASSERT_TRUE(engine.read_until("usiok"));
+  engine.send("setoption name BookFile value missing.bin");
+  const std::optional<std::string> line = engine.read_line();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "info string setoption: cannot read the book missing.bin; playing without a book");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// ResignValue: the third searched move in a row whose score is below -ResignValue
+// is "resign"; analysis does not count, a new game starts the count again, and 0
+// (the default) never resigns.
+TEST(UsiPlayOptions, ResignValueResignsAfterThreeLostScores) {
+  EngineDirectory dir({.settings = STANDARD});
+  EngineProcess engine(dir.path());
+  handshake(engine, {"ResignValue value 1000"});
+  engine.send("usinewgame");
+  const std::string go = "go depth 2";
+  EXPECT_NE(ask(engine, LOST, go).move, "resign");
+  EXPECT_NE(ask(engine, LOST, go).move, "resign");
+  engine.send(LOST);
+  engine.send("go infinite");
+  engine.send("stop");
+  const std::optional<std::string> analysis = engine.read_until("bestmove ");
+  ASSERT_TRUE(analysis);
+  EXPECT_NE(*analysis, "bestmove resign");
+  EXPECT_EQ(ask(engine, LOST, go).move, "resign");
+
+  engine.send("usinewgame");
+  EXPECT_NE(ask(engine, LOST, go).move, "resign");
+  engine.send("setoption name ResignValue value 0");
+  engine.send("usinewgame");
+  for (int i = 0; i < 4; ++i) EXPECT_NE(ask(engine, LOST, go).move, "resign") << i;
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+}  // namespace
