@@ -45,6 +45,8 @@ TEST(ToolBadInputFiles, ReportedWithANonZeroStatusAndTheOutputLeftAlone) {
       {"make-book OUT --keys IN " MURAVO_SOURCE_DIR "/tests/data/games/fs-fs-game-0001.csa", "input", true},
       {"perft 1 --keys IN", "input", true},
       {"book-dump IN", "input", false},
+      {"pack-positions OUT IN", "input", true},
+      {"check-positions IN", "input", true},
   };
   const bool root = ::geteuid() == 0;  // root reads any file whatever its permissions
   for (const Command& command : commands) {

@@ -22,6 +22,8 @@ const Command commands[] = {
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
     {"referee", tool_referee, "referee [--keys FILE]  (reads '[sfen SFEN] MOVE ...' lines, answers each)"},
     {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
+    {"pack-positions", tool_pack_positions, "pack-positions OUT IN ...  (walk positions or labelled games to a shard)"},
+    {"check-positions", tool_check_positions, "check-positions FILE ...  (decodes and checks every record of shards)"},
     {"expand-weights", tool_expand_weights,
      "expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]"},
     {"mate", tool_mate, "mate [--nodes N] [--ms MS] [--hash MB] [--keys FILE] (--sfen SFEN | --file FILE | MOVE ...)"},
