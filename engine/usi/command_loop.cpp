@@ -57,10 +57,15 @@ void usi_handshake() {
   std::printf("usiok\n");
 }
 
-// The whole of `value` as a number in min..max.
-bool option_number(std::string_view value, int32_t min, int32_t max, int32_t* out) {
+// The whole of `value` as a number in min..max in *out; otherwise an "info string"
+// line that says what option `name` takes (`unit` follows the range, "" for none).
+bool spin_value(std::string_view name, std::string_view value, int32_t min, int32_t max, const char* unit,
+                int32_t* out) {
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), *out);
-  return ec == std::errc() && end == value.data() + value.size() && *out >= min && *out <= max;
+  if (ec == std::errc() && end == value.data() + value.size() && *out >= min && *out <= max) return true;
+  std::printf("info string setoption: %.*s must be %d..%d%s\n", static_cast<int>(name.size()), name.data(), min,
+              max, unit);
+  return false;
 }
 
 // "setoption name ID [value X]": the standard mode's options; the tournament
@@ -79,21 +84,11 @@ void set_option(std::string_view line) {
   // An empty string value: "value" last on the line, or the "<empty>" some GUIs send.
   if (value_at == std::string_view::npos && name.ends_with(" value")) name.remove_suffix(6);
   if (value == "<empty>") value = std::string_view();
-  if (name == "USI_Hash") {
-    int32_t mb = 0;
-    if (!option_number(value, 1, MAX_HASH_MB, &mb)) {
-      std::printf("info string setoption: USI_Hash must be 1..%d MB\n", MAX_HASH_MB);
-    } else if (!tt_resize(mb)) {
-      std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", mb);
-    }
-  }
-  if (name == "QuickMateNodes") {
-    int32_t nodes = 0;
-    if (!option_number(value, 0, QUICK_MATE_MAX_NODES, &nodes))
-      std::printf("info string setoption: QuickMateNodes must be 0..%d\n", QUICK_MATE_MAX_NODES);
-    else
-      quick_mate_nodes = nodes;
-  }
+  int32_t number = 0;
+  if (name == "USI_Hash" && spin_value(name, value, 1, MAX_HASH_MB, " MB", &number) && !tt_resize(number))
+    std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", number);
+  if (name == "QuickMateNodes" && spin_value(name, value, 0, QUICK_MATE_MAX_NODES, "", &number))
+    quick_mate_nodes = number;
   if (name == "USI_OwnBook") {
     if (value == "true" || value == "false") play_options.own_book = value == "true";
     else std::printf("info string setoption: USI_OwnBook must be true or false\n");
@@ -105,27 +100,12 @@ void set_option(std::string_view line) {
     if (!load_book_file(path.c_str()) && !path.empty())
       std::printf("info string setoption: cannot read the book %s; playing without a book\n", path.c_str());
   }
-  if (name == "BookMaxPly") {
-    int32_t ply = 0;
-    if (!option_number(value, 0, BOOK_PLY_LIMIT, &ply))
-      std::printf("info string setoption: BookMaxPly must be 0..%d\n", BOOK_PLY_LIMIT);
-    else
-      play_options.book_max_ply = ply;
-  }
-  if (name == "NetworkDelay") {
-    int32_t ms = 0;
-    if (!option_number(value, 0, MAX_NETWORK_DELAY_MS, &ms))
-      std::printf("info string setoption: NetworkDelay must be 0..%d ms\n", MAX_NETWORK_DELAY_MS);
-    else
-      usi_margin_ms = ms;
-  }
-  if (name == "ResignValue") {
-    int32_t cp = 0;
-    if (!option_number(value, 0, MAX_RESIGN_VALUE, &cp))
-      std::printf("info string setoption: ResignValue must be 0..%d\n", MAX_RESIGN_VALUE);
-    else
-      play_options.resign_value = cp;
-  }
+  if (name == "BookMaxPly" && spin_value(name, value, 0, BOOK_PLY_LIMIT, "", &number))
+    play_options.book_max_ply = number;
+  if (name == "NetworkDelay" && spin_value(name, value, 0, MAX_NETWORK_DELAY_MS, " ms", &number))
+    usi_margin_ms = number;
+  if (name == "ResignValue" && spin_value(name, value, 0, MAX_RESIGN_VALUE, "", &number))
+    play_options.resign_value = number;
   // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
   // and this mode never ponders on its own.
 }
