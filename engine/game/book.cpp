@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/little_endian.h"
 #include "files/whole_file.h"
 #include "position/game_state.h"
 #include "position/position.h"
@@ -69,15 +70,6 @@ void install(std::vector<BlockEntry>& all) {
     book_store.push_back(all[i].entry);
   }
   while (block < BOOK_BLOCKS) block_start[++block] = static_cast<uint32_t>(book_store.size());
-}
-
-uint64_t read_le(const unsigned char* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-void write_le(unsigned char* p, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 BookEntry decode_entry(const unsigned char* p) {

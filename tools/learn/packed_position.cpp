@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "files/little_endian.h"
 #include "movegen/attacks.h"
 #include "position/keys.h"
 #include "position/material.h"
@@ -19,20 +20,6 @@ constexpr uint8_t CODE[TYPE_COUNT] = {0b0, 0b100, 0b101, 0b110, 0b1110, 0b11110,
 constexpr int CODE_BITS[TYPE_COUNT] = {1, 3, 3, 3, 4, 5, 5};
 constexpr int KI_INDEX = KI - 1;
 constexpr int ALL_PIECES = 38;
-
-void put_u16(uint8_t* at, uint16_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-void put_u32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint16_t get_u16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t get_u32(const uint8_t* at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{at[i]} << (8 * i);
-  return v;
-}
 
 class BitWriter {
  public:
@@ -149,11 +136,13 @@ bool encode_position(const LabelledPositionRecord& r, PackedPosition* out, std::
     return fail(error, "bad king squares");
   if (r.side != BLACK && r.side != WHITE) return fail(error, "side to move is neither BLACK nor WHITE");
   uint8_t* b = out->bytes;
-  put_u32(b, r.game);
-  put_u16(b + 4, static_cast<uint16_t>(r.label));
-  put_u16(b + 6, r.ply);
-  put_u16(b + 8, static_cast<uint16_t>((black_king * 81 + white_king) | r.side << 13 |
-                                       (static_cast<int>(r.result) & 3) << 14));
+  write_le(b, r.game, 4);
+  write_le(b + 4, static_cast<uint16_t>(r.label), 2);
+  write_le(b + 6, r.ply, 2);
+  write_le(b + 8,
+           static_cast<uint16_t>((black_king * 81 + white_king) | r.side << 13 |
+                                 (static_cast<int>(r.result) & 3) << 14),
+           2);
   BitWriter w(b + PACKED_PIECES_OFFSET);
   Placed placed;
   for (int sq = 0; sq < 81; ++sq) {
@@ -189,10 +178,10 @@ bool encode_position(const LabelledPositionRecord& r, PackedPosition* out, std::
 
 bool unpack_position(const PackedPosition& in, LabelledPositionRecord* out, std::string* error) {
   const uint8_t* b = in.bytes;
-  out->game = get_u32(b);
-  out->label = static_cast<int16_t>(get_u16(b + 4));
-  out->ply = get_u16(b + 6);
-  const uint16_t kings = get_u16(b + 8);
+  out->game = static_cast<uint32_t>(read_le(b, 4));
+  out->label = static_cast<int16_t>(read_le(b + 4, 2));
+  out->ply = static_cast<uint16_t>(read_le(b + 6, 2));
+  const uint16_t kings = static_cast<uint16_t>(read_le(b + 8, 2));
   const int pair = kings & 0x1FFF;
   if (pair >= KING_PAIRS) return fail(error, "bad king squares");
   const int black_king = pair / 81, white_king = pair % 81;

@@ -6,19 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include "files/little_endian.h"
+
 namespace {
 constexpr char MAGIC[8] = {'M', 'R', 'V', 'S', 'H', 'A', 'R', 'D'};
 constexpr int COUNT_OFFSET = 16;
 constexpr size_t BUFFER_BYTES = 1 << 20;
-
-void put_le(uint8_t* at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t get_le(const uint8_t* at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{at[i]} << (8 * i);
-  return v;
-}
 
 bool fail(std::string* error, std::string reason) {
   *error = std::move(reason);
@@ -45,8 +38,8 @@ bool PositionShardWriter::open(const char* path, std::string* error) {
   std::setvbuf(file_, nullptr, _IOFBF, BUFFER_BYTES);
   uint8_t header[POSITION_SHARD_HEADER_BYTES] = {};
   std::memcpy(header, MAGIC, sizeof MAGIC);
-  put_le(header + 8, POSITION_SHARD_VERSION, 4);
-  put_le(header + 12, PACKED_POSITION_BYTES, 4);
+  write_le(header + 8, POSITION_SHARD_VERSION, 4);
+  write_le(header + 12, PACKED_POSITION_BYTES, 4);
   if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) {
     const std::string reason = std::strerror(errno);
     abandon();
@@ -69,7 +62,7 @@ bool PositionShardWriter::write(const PackedPosition& record, std::string* error
 bool PositionShardWriter::close(std::string* error) {
   if (file_ == nullptr) return fail(error, "no shard open for writing");
   uint8_t count[8];
-  put_le(count, count_, 8);
+  write_le(count, count_, 8);
   const bool written = std::fseek(file_, COUNT_OFFSET, SEEK_SET) == 0 &&
                        std::fwrite(count, 1, sizeof count, file_) == sizeof count && std::fflush(file_) == 0;
   const int write_errno = errno;
@@ -109,15 +102,15 @@ bool PositionShardReader::open(const char* path, std::string* error) {
   if (std::ferror(file_)) return refuse(std::string("cannot read: ") + std::strerror(errno));
   if (got < sizeof MAGIC || std::memcmp(header, MAGIC, sizeof MAGIC) != 0) return refuse("not a position shard");
   if (got < sizeof header) return refuse("header cut short");
-  const uint64_t version = get_le(header + 8, 4);
+  const uint64_t version = read_le(header + 8, 4);
   if (version != POSITION_SHARD_VERSION)
     return refuse("version " + std::to_string(version) + ", this program reads version " +
                   std::to_string(POSITION_SHARD_VERSION));
-  const uint64_t size = get_le(header + 12, 4);
+  const uint64_t size = read_le(header + 12, 4);
   if (size != PACKED_POSITION_BYTES)
     return refuse("records of " + std::to_string(size) + " bytes, this program reads " +
                   std::to_string(PACKED_POSITION_BYTES));
-  count_ = get_le(header + COUNT_OFFSET, 8);
+  count_ = read_le(header + COUNT_OFFSET, 8);
   std::error_code ec;
   const uintmax_t length = std::filesystem::file_size(path_, ec);
   if (ec) return refuse("cannot read its length: " + ec.message());
