@@ -16,7 +16,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ENGINE = ["position", "files", "movegen", "eval", "search", "mate", "records", "game", "bench", "usi"]
+ENGINE = ["position", "files", "movegen", "eval", "search", "mate", "standard_search", "records", "game", "bench", "usi"]
 TOOLS = ["tools/learn", "tools/mate_batch", "tools/cli", "tools/datagen", "tools/mate_oracle"]
 TOP = ["tests", "fuzz"]
 LAYERS = [f"engine/{name}" for name in ENGINE] + TOOLS + TOP

@@ -36,6 +36,7 @@ void init_game() {
 
   // 5. Start position.
   set_start_position(root_position);
+  game_history.clear();
   game_ply = 0;
   inaniwa_mode = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/inaniwa.h"
 #include "eval/load_evaluation.h"
@@ -14,6 +15,7 @@
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
+#include "movegen/attacks.h"
 #include "movegen/legal.h"
 #include "position/game_state.h"
 #include "position/make_move.h"
@@ -24,6 +26,10 @@
 #include "search/root_search.h"
 #include "search/search_thread.h"
 #include "search/standard_info.h"
+#include "standard_search/game_rules.h"
+#include "standard_search/search_options.h"
+#include "standard_search/search_pool.h"
+#include "standard_search/values.h"
 
 int32_t time_used_ms = 0;
 int32_t resign_streak = 0;
@@ -34,7 +40,6 @@ int ponder_request = -1;  // side to ponder for after the answer, or -1
 constexpr int FIRST_MOVE_FROM = 56;  // 7g
 constexpr int FIRST_MOVE_TO = 47;    // 7f
 constexpr int RESIGN_SCORE = -1500;  // TEST mode resigns below this
-constexpr int32_t STANDARD_MAX_PLIES = 30;  // 4 x plies must fit the table's 8-bit depth
 
 const char* resign() {
   std::snprintf(move_text, sizeof move_text, "resign");
@@ -98,8 +103,38 @@ Move first_legal_move(int side) {
 // neither count nor break the row.
 bool resigns_on_score(const GoRequest& go, int32_t score) {
   if (play_options.resign_value == 0 || go.infinite || go.ponder) return false;
-  resign_streak = standard_score_cp(score) < -play_options.resign_value ? resign_streak + 1 : 0;
+  const int32_t pawn = piece_value[FU] > 0 ? piece_value[FU] : 100;
+  const int32_t cp = score <= VALUE_MATED_IN_MAX ? -MATE_CP : score >= VALUE_MATE_IN_MAX ? MATE_CP : score * 100 / pawn;
+  resign_streak = cp < -play_options.resign_value ? resign_streak + 1 : 0;
   return resign_streak >= RESIGN_STREAK;
+}
+
+// What the standard mode's search needs of the game: the root, its legal moves, the
+// positions before it (for repetitions) and the options in force.
+SearchJob standard_search_job(int side, const GoRequest& go) {
+  SearchJob job;
+  job.root = root_position;
+  job.side = side;
+  job.game_ply = game_ply;
+  if (go.depth > 0) job.max_depth = std::min<int>(go.depth, job.max_depth);
+  job.multi_pv = search_options.multi_pv;
+  const int32_t pawn = piece_value[FU] > 0 ? piece_value[FU] : 100;
+  job.draw_value = search_options.draw_value_cp * pawn / 100;
+  // The positions before the root alternate sides, the last one the opponent's.
+  const size_t n = game_history.size();
+  job.history.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Position& p = game_history[i];
+    const int mover = (n - i) % 2 == 1 ? 1 - side : side;
+    LineEntry& e = job.history[i];
+    e.board_key = p.board_key;
+    std::memcpy(e.hands, p.hands, sizeof e.hands);
+    e.in_check = find_attacker(mover, p, p.king_square[mover]) != -1;
+  }
+  static Move legal[MAX_MOVES];
+  const int count = generate_legal_moves(side, root_position, legal);
+  job.root_moves.assign(legal, legal + count);
+  return job;
 }
 
 // The killers need no clearing here: every search iteration clears them first.
@@ -226,19 +261,21 @@ ThinkAnswer think_standard(const GoRequest& go) {
     if (quick_mate(side, &mate)) return mate;
   }
 
+  // A declaration wins at once where the rules allow it.
+  const bool in_check = find_attacker(side, root_position, root_position.king_square[side]) != -1;
+  if (!go.infinite && can_declare(side, root_position, in_check, search_options.entering_king)) return {"win", ""};
+
   // The clock runs from the moment "go" was read.
   begin_root_search(NO_TIME_LIMIT);
   search_control.start_tick = static_cast<int32_t>(go.start_tick);
   report_style = REPORT_STANDARD;
   go_control_arm(side, game_ply);
-  const int32_t plies = go.depth > 0 && go.depth < STANDARD_MAX_PLIES ? go.depth : STANDARD_MAX_PLIES;
-  const int32_t score = root_search(side, std::max(plies * 4, ROOT_FIRST_ITERATION));
+  const SearchJob job = standard_search_job(side, go);
+  const SearchOutcome outcome = search_pool.search(job);
 
-  Move best = main_search_thread.pv_table[0][0];
-  if (is_move(best) && resigns_on_score(go, score)) return {"resign", ""};
-  // The expected reply; after an interrupted iteration the row may hold another
-  // line, so the reply is sent only when it is legal after the best move.
-  Move reply = main_search_thread.pv_table[0][1];
+  Move best = outcome.best;
+  if (is_move(best) && resigns_on_score(go, outcome.score)) return {"resign", ""};
+  Move reply = outcome.ponder;
   correct_promotion(best);
   if (!is_move(best)) {
     best = first_legal_move(side);

@@ -35,6 +35,7 @@ TimeBudget allocate_time(const GoRequest& go, int side, int32_t game_ply, int32_
   const int64_t even_part = remaining / moves_to_go(game_ply);
   const int64_t hard =
       std::min(usable, std::max(3 * even_part + increment + byoyomi - margin_ms, (increment + byoyomi) / 2));
-  const int64_t soft = std::min(hard, (even_part + increment) * 3 / 5 + byoyomi * 3 / 4);
+  // With nothing left but the byoyomi, what the move does not use is lost.
+  const int64_t soft = remaining == 0 ? hard : std::min(hard, (even_part + increment) * 3 / 5 + byoyomi * 3 / 4);
   return {clamp_ms(soft), clamp_ms(hard)};
 }

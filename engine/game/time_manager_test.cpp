@@ -48,7 +48,7 @@ TEST(AllocateTime, TypicalClocks) {
   infinite.infinite = true;
   const Case cases[] = {
       // The byoyomi is used to its end; the search stops at the margin.
-      {"byoyomi only", clock_of(0, 1000, 0), 750, 900},
+      {"byoyomi only", clock_of(0, 1000, 0), 900, 900},
       // An even part of 60 s over 50 moves, three times that at most.
       {"sudden death", clock_of(60000, 0, 0), 720, 3500},
       {"Fischer", clock_of(10000, 0, 1000), 720, 1500},

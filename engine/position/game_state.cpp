@@ -2,3 +2,4 @@
 
 Position root_position;
 int32_t game_ply = 0;
+std::vector<Position> game_history;

@@ -12,6 +12,9 @@
 #include "game/go_control.h"
 #include "game/init_game.h"
 #include "game/play_options.h"
+#include "standard_search/search_options.h"
+#include "standard_search/search_pool.h"
+#include "standard_search/transposition_table.h"
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
@@ -46,8 +49,15 @@ void usi_handshake() {
     std::printf("option name NetworkDelay type spin default %d min 0 max %d\n", usi_margin_ms,
                 MAX_NETWORK_DELAY_MS);
     std::printf("option name ResignValue type spin default 0 min 0 max %d\n", MAX_RESIGN_VALUE);
+    std::printf("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
+    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_MULTI_PV);
+    std::printf("option name DrawValue type spin default 0 min %d max %d\n", -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
+    std::printf("option name EnteringKingRule type combo default CSARule27 var NoEnteringKing var CSARule24 var "
+                "CSARule27\n");
+    std::printf("option name MaxMovesToDraw type spin default 0 min 0 max %d\n", MAX_MOVES_TO_DRAW);
     // A new handshake starts from the defaults; the GUI sends its settings again.
     play_options = PlayOptions{};
+    search_options = SearchOptions{};
   }
   if (!load_evaluation("./fv.bin")) {
     std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
@@ -85,7 +95,8 @@ void set_option(std::string_view line) {
   if (value_at == std::string_view::npos && name.ends_with(" value")) name.remove_suffix(6);
   if (value == "<empty>") value = std::string_view();
   int32_t number = 0;
-  if (name == "USI_Hash" && spin_value(name, value, 1, MAX_HASH_MB, " MB", &number) && !tt_resize(number))
+  if (name == "USI_Hash" && spin_value(name, value, 1, MAX_HASH_MB, " MB", &number) &&
+      !standard_table.resize(static_cast<size_t>(number)))
     std::printf("info string setoption: no memory for a %d MB table, the table keeps its size\n", number);
   if (name == "QuickMateNodes" && spin_value(name, value, 0, QUICK_MATE_MAX_NODES, "", &number))
     quick_mate_nodes = number;
@@ -106,6 +117,19 @@ void set_option(std::string_view line) {
     usi_margin_ms = number;
   if (name == "ResignValue" && spin_value(name, value, 0, MAX_RESIGN_VALUE, "", &number))
     play_options.resign_value = number;
+  if (name == "Threads" && spin_value(name, value, 1, MAX_SEARCH_THREADS, "", &number))
+    search_options.threads = number;
+  if (name == "MultiPV" && spin_value(name, value, 1, MAX_MULTI_PV, "", &number)) search_options.multi_pv = number;
+  if (name == "DrawValue" && spin_value(name, value, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP, " cp", &number))
+    search_options.draw_value_cp = number;
+  if (name == "MaxMovesToDraw" && spin_value(name, value, 0, MAX_MOVES_TO_DRAW, "", &number))
+    search_options.max_moves_to_draw = number;
+  if (name == "EnteringKingRule") {
+    if (value == "NoEnteringKing") search_options.entering_king = EnteringKingRule::NONE;
+    else if (value == "CSARule24") search_options.entering_king = EnteringKingRule::POINTS_24;
+    else if (value == "CSARule27") search_options.entering_king = EnteringKingRule::POINTS_27;
+    else std::printf("info string setoption: EnteringKingRule must be NoEnteringKing, CSARule24 or CSARule27\n");
+  }
   // USI_Ponder needs nothing of the engine: the GUI sends "go ponder" or not,
   // and this mode never ponders on its own.
 }
@@ -143,6 +167,8 @@ LoopState idle_command(const InputLine& input) {
   if (is_prefix_of(line, "usi")) {
     usi_handshake();
   } else if (is_prefix_of(line, "isready")) {
+    // The search's memory is had now rather than on the clock of the first move.
+    if (engine_mode == MODE_STANDARD) search_pool.prepare();
     std::printf("readyok\n");
   } else if (line.starts_with("setoption")) {
     set_option(line);

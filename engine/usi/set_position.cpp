@@ -53,6 +53,7 @@ int replay_moves(std::string_view line, size_t pos, int side, int first_ply) {
       report_bad_move(word, first_ply + n);
       break;
     }
+    game_history.push_back(root_position);
     make_move(side, root_position, move);
     ++n;
     side = 1 - side;
@@ -107,6 +108,7 @@ void set_sfen_position(std::string_view line, size_t pos) {
     return;
   }
   root_position = p;
+  game_history.clear();
   const int32_t base = sfen_game_ply(p, side, move_number);
   game_ply = base;
   if (moves_pos != std::string_view::npos) game_ply = base + replay_moves(line, moves_pos, side, base);
@@ -130,6 +132,7 @@ void set_position(std::string_view line) {
   // 2. Start position.
   set_start_position(root_position);
   game_ply = 0;
+  game_history.clear();
   if (skipped < 3) return;
 
   // 3. Replay until the end of the line, an empty word or a bad move.
