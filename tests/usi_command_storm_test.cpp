@@ -441,7 +441,7 @@ class Storm {
 
   std::string option_command() {
     bad_option_ = false;
-    switch (number(0, 4)) {
+    switch (number(0, 6)) {
       case 0:
         ponder_option_ = chance(50);
         return std::string("setoption name USI_Ponder value ") +
@@ -457,7 +457,14 @@ class Storm {
              "setoption name QuickMateNodes value 4000000000", "setoption name BookMaxPly value 46",
              "setoption name ResignValue value -1", "setoption name NetworkDelay value soon",
              "setoption name USI_OwnBook value maybe", "setoption name BookFile value no-such-book.bin",
+             "setoption name Threads value 0", "setoption name MultiPV value many",
+             "setoption name EnteringKingRule value TryRule", "setoption name MaxMovesToDraw value -1",
              "setoption"});
+      case 3:
+        // Two search threads share the table: what ThreadSanitizer is to see.
+        return "setoption name Threads value " + std::to_string(pick<int>({1, 2, 2}));
+      case 4:
+        return "setoption name MultiPV value " + std::to_string(pick<int>({1, 1, 3}));
       default:
         return "setoption name QuickMateNodes value " + std::to_string(pick<int>({0, 500, 30000}));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,10 @@ TEST(UsiPlayOptions, OptionsAreOfferedWithTheSettingsMargin) {
        {"option name USI_OwnBook type check default true", "option name BookFile type filename default book.bin",
         "option name BookMaxPly type spin default 45 min 0 max 45",
         "option name NetworkDelay type spin default 300 min 0 max 10000",
-        "option name ResignValue type spin default 0 min 0 max 99999"})
+        "option name ResignValue type spin default 0 min 0 max 99999",
+        "option name Threads type spin default 1 min 1 max 256", "option name MultiPV type spin default 1 min 1 max 500",
+        "option name EnteringKingRule type combo default CSARule27 var NoEnteringKing var CSARule24 var CSARule27",
+        "option name MaxMovesToDraw type spin default 0 min 0 max 100000"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), option), lines.end()) << option;
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
@@ -93,7 +97,8 @@ TEST(UsiPlayOptions, BadValuesAreRefusedAndChangeNothing) {
   handshake(engine);
   for (const char* bad : {"USI_OwnBook value maybe", "BookMaxPly value 46", "BookMaxPly value -1",
                           "NetworkDelay value 10001", "NetworkDelay value soon", "ResignValue value -1",
-                          "ResignValue value 100000"}) {
+                          "ResignValue value 100000", "Threads value 0", "MultiPV value 0", "MultiPV value many",
+                          "DrawValue value 30001", "EnteringKingRule value TryRule", "MaxMovesToDraw value -1"}) {
     engine.send(std::string("setoption name ") + bad);
     const std::optional<std::string> line = engine.read_line();
     ASSERT_TRUE(line) << bad;
@@ -153,6 +158,64 @@ TEST(UsiPlayOptions, BookSwitchMaxPlyAndFile) {
   EXPECT_EQ(*line, "info string setoption: cannot read the book missing.bin; playing without a book");
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// The words after "pv" of an info line, and its multipv number (0 when it has none).
+std::vector<std::string> pv_of(const std::string& info, int* multipv) {
+  std::vector<std::string> words;
+  std::istringstream in(info);
+  for (std::string w; in >> w;) words.push_back(w);
+  *multipv = 0;
+  std::vector<std::string> pv;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "multipv" && i + 1 < words.size()) *multipv = std::stoi(words[i + 1]);
+    if (words[i] == "pv") pv.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+  }
+  return pv;
+}
+
+// MultiPV k: each depth reports k lines numbered 1..k with distinct first moves, and
+// the move played is line 1's. Threads 2 plays a legal move as well.
+TEST(UsiPlayOptions, MultiPvLinesAndTwoThreads) {
+  EngineDirectory dir({.settings = STANDARD});
+  EngineProcess engine(dir.path());
+  handshake(engine, {"USI_OwnBook value false", "MultiPV value 3", "Threads value 2"});
+  engine.send("usinewgame");
+  const Answer a = ask(engine, "position startpos moves 7g7f 3c3d", "go depth 5");
+  ASSERT_NE(a.move, "(no bestmove)");
+  std::vector<std::string> firsts;
+  int last_multipv = 0;
+  for (const std::string& info : a.info) {
+    if (info.find(" depth 5 ") == std::string::npos || info.find(" multipv ") == std::string::npos) continue;
+    int k = 0;
+    const std::vector<std::string> pv = pv_of(info, &k);
+    ASSERT_FALSE(pv.empty()) << info;
+    EXPECT_EQ(k, last_multipv + 1) << info;
+    last_multipv = k;
+    EXPECT_EQ(std::find(firsts.begin(), firsts.end(), pv[0]), firsts.end()) << info;
+    firsts.push_back(pv[0]);
+  }
+  ASSERT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(a.move, firsts[0]);
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// BLACK's king in WHITE's camp with ten pieces there and 34 points: "bestmove win" under
+// either points rule, a move when declarations are off.
+TEST(UsiPlayOptions, TheDeclarationWinsWhereTheRuleAllowsIt) {
+  EngineDirectory dir({.settings = STANDARD});
+  const std::string declarable = "position sfen 2GGKGG2/1SS3SS1/1R5R1/9/9/9/9/9/4k4 b 2B6P 1";
+  for (const char* rule : {"CSARule27", "CSARule24", "NoEnteringKing"}) {
+    EngineProcess engine(dir.path());
+    handshake(engine, {std::string("EnteringKingRule value ") + rule});
+    engine.send("usinewgame");
+    const Answer a = ask(engine, declarable, "go depth 3");
+    if (std::string(rule) == "NoEnteringKing") EXPECT_NE(a.move, "win");
+    else EXPECT_EQ(a.move, "win") << rule;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  }
 }
 
 // ResignValue: the third searched move in a row whose score is below -ResignValue
