@@ -168,6 +168,7 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   f.current_move = m;
   if (is_move(m)) {
     make_move(f.side, child.position, m);
+    standard_table.prefetch(node_key(child.position, child.side));
     f.piece_to = piece_to_index(f.side, f.position, m);
     child.plies_from_null = f.plies_from_null + 1;
   } else {

@@ -46,6 +46,14 @@ class TranspositionTable {
   // the same key keeps its move when `move` is 0, and a deeper entry of this search
   // survives a shallow non-exact store.
   void store(uint64_t key, int value, int eval, int depth, TableBound bound, uint16_t move);
+  // Starts loading the bucket of `key`, so that the probe that follows finds it near.
+  void prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+    if (buckets_) __builtin_prefetch(&buckets_[key & mask_]);
+#else
+    (void)key;
+#endif
+  }
   // Permille of a sample of slots written in this generation.
   int hashfull() const;
   size_t megabytes() const { return megabytes_; }
