@@ -331,6 +331,173 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
   return best;
 }
 
+// The game's rules at a node below the root, and mate-distance pruning: the node's
+// value when they decide it, else VALUE_NONE with the window narrowed.
+int Searcher::rules_at(int ply, int* alpha, int* beta) {
+  const Frame& f = frames_[ply + 2];
+  if (job_->game_ply > 0 && search_options.max_moves_to_draw > 0 &&
+      job_->game_ply + ply >= search_options.max_moves_to_draw)
+    return rule_value(Repetition::DRAW, ply);
+  const Repetition r = repetition_at(ply);
+  if (r != Repetition::NONE) return rule_value(r, ply);
+  if (can_declare(f.side, f.position, f.in_check, search_options.entering_king)) return mate_in(ply + 1);
+  if (ply >= MAX_SEARCH_PLY - 4) return f.in_check ? 0 : evaluate_node(ply);
+  // No line from here beats a mate already closer to the root.
+  *alpha = std::max(mated_in(ply), *alpha);
+  *beta = std::min(mate_in(ply + 1), *beta);
+  return *alpha >= *beta ? *alpha : VALUE_NONE;
+}
+
+// Before any move of a node not in check: a mate at once, razoring, reverse futility
+// and the null move. The node's value when one of them decides it, else VALUE_NONE.
+// At the root a mate at once is only put first in the list.
+template <bool PV>
+int Searcher::cut_before_moves(int ply, int depth, int alpha, int beta, int eval, bool improving, bool cut_node,
+                               uint64_t key) {
+  Frame& f = frames_[ply + 2];
+  const bool root = ply == 0;
+  const int pawn = pool_.pawn;
+  // A mate at once is found by a look at the checks alone.
+  Move mate;
+  if (mate_in_one(f.side, f.position, &mate)) {
+    if (root) {
+      // First in the root's list, so that the iteration finds and reports it.
+      for (size_t k = static_cast<size_t>(pv_index_) + 1; k < root_moves_.size(); ++k)
+        if (same_move(root_moves_[k].move, mate)) std::swap(root_moves_[k], root_moves_[pv_index_]);
+      return VALUE_NONE;
+    }
+    const int v = mate_in(ply + 1);
+    standard_table.store(key, value_to_table(v, ply), f.static_eval, std::min(depth + 6, 200), TableBound::EXACT,
+                         pack_move(mate));
+    if (PV) {
+      pv_length_[ply + 1] = ply + 1;
+      update_pv(ply, mate);
+    }
+    return v;
+  }
+  if (PV || root || std::abs(beta) >= VALUE_MATE_IN_MAX) return VALUE_NONE;
+  // Razoring: far below alpha, only captures could help.
+  if (depth <= 3 && eval + 2 * pawn + 2 * pawn * depth * depth < alpha) {
+    const int v = qsearch<false>(alpha - 1, alpha, ply, 0);
+    if (v < alpha) return v;
+  }
+  // Reverse futility: far above beta at a shallow depth.
+  if (depth < 8 && eval - pawn * (improving ? 2 * depth - 1 : 2 * depth) / 2 >= beta && eval < VALUE_EVAL_LIMIT)
+    return eval;
+  // Null move: when passing still holds beta, a real move will.
+  if (cut_node && eval >= beta && f.static_eval >= beta - pawn / 8 * depth && ply >= null_move_min_ply_ &&
+      frames_[ply + 1].current_move.from != MOVE_NONE && depth >= 2) {
+    const int r = std::min(3 + depth / 3 + std::min((eval - beta) / (2 * pawn), 3), depth);
+    enter_child(ply, Move{}, false);
+    int v = -search<false>(-beta, -beta + 1, depth - r, ply + 1, false);
+    if (pool_.stopped()) return 0;
+    if (v >= beta) {
+      if (v >= VALUE_MATE_IN_MAX) v = beta;  // a mate the pass found is not proven
+      if (null_move_min_ply_ > 0 || depth < 12) return v;
+      // At high depth the pass is checked by a search that may not pass again soon.
+      null_move_min_ply_ = ply + 3 * (depth - r) / 4;
+      const int check = search<false>(beta - 1, beta, depth - r, ply, false);
+      null_move_min_ply_ = 0;
+      if (check >= beta) return v;
+    }
+  }
+  return VALUE_NONE;
+}
+
+// Ordering scores of a node's moves: the table move, captures and promotions that do
+// not lose material by the exchange, killers, the counter move, quiet moves by their
+// histories, losing captures last. The root keeps the order of the last iteration.
+void Searcher::score_moves(int ply, Move* list, int n, uint16_t tt_move) {
+  const Frame& f = frames_[ply + 2];
+  Position& pos = frames_[ply + 2].position;
+  const int side = f.side;
+  if (ply == 0) {
+    for (int i = 0; i < n; ++i) list[i].order_score = i == 0 ? SCORE_TABLE_MOVE : n - i;
+    return;
+  }
+  const Move counter = frames_[ply + 1].piece_to != PIECE_TO_NONE
+                           ? unpack_move(histories_->counter[frames_[ply + 1].piece_to])
+                           : Move{};
+  for (int i = 0; i < n; ++i) {
+    Move& m = list[i];
+    if (tt_move != 0 && pack_move(m) == tt_move) {
+      m.order_score = SCORE_TABLE_MOVE;
+    } else if (is_capture(pos, m) || (m.promote && m.from >= 0)) {
+      const int see = static_exchange(side, pos, m);
+      const int captured = is_capture(pos, m) ? captured_index(pos, m) : 0;
+      const int value = 8 * (is_capture(pos, m) ? victim_value(pos, m) : 0) + (m.promote ? 2 * pool_.pawn : 0) +
+                        histories_->capture[piece_to_index(side, pos, m)][captured] / 16;
+      m.see_value = static_cast<int16_t>(std::clamp(see, -30000, 30000));
+      m.order_score = (see >= 0 ? SCORE_GOOD_CAPTURE : SCORE_BAD_CAPTURE) + value;
+    } else if (same(m, f.killers[0])) {
+      m.order_score = SCORE_KILLER_1;
+    } else if (same(m, f.killers[1])) {
+      m.order_score = SCORE_KILLER_2;
+    } else if (same(m, counter)) {
+      m.order_score = SCORE_COUNTER;
+    } else {
+      m.order_score = quiet_score(ply, m);
+    }
+  }
+}
+
+// A beta cutoff by `best`: a quiet one is rewarded in the killers, the counter move and
+// the histories, the quiet moves tried before it are penalised; a capture in the
+// capture history, with the captures tried before it penalised.
+void Searcher::learn_from_cutoff(int ply, int depth, const Move& best, const Move* list, const int16_t* quiets,
+                                 int quiet_count, const int16_t* captures, int capture_count) {
+  const Position& pos = frames_[ply + 2].position;
+  const int side = frames_[ply + 2].side;
+  const int bonus = std::min(16 * depth * depth + 32 * depth, 1600);
+  if (!is_capture(pos, best) && !(best.promote && best.from >= 0)) {
+    update_quiet_stats(ply, best, bonus);
+    for (int k = 0; k < quiet_count; ++k) {
+      const Move& q = list[quiets[k]];
+      if (same_move(q, best)) continue;
+      add_history(histories_->butterfly[side][origin_index(q)][q.to], -bonus);
+      update_continuation(ply, piece_to_index(side, pos, q), -bonus);
+    }
+  } else if (is_capture(pos, best)) {
+    add_history(histories_->capture[piece_to_index(side, pos, best)][captured_index(pos, best)], bonus);
+  }
+  for (int k = 0; k < capture_count; ++k) {
+    const Move& c = list[captures[k]];
+    if (same_move(c, best)) continue;
+    add_history(histories_->capture[piece_to_index(side, pos, c)][captured_index(pos, c)], -bonus);
+  }
+}
+
+// A root move searched to `v`: its score and line when it is the first or beats
+// alpha, else no score in this iteration.
+void Searcher::record_root_move(const Move& m, int v, int alpha, int move_count) {
+  RootMove& rm = *std::find_if(root_moves_.begin(), root_moves_.end(),
+                               [&](const RootMove& r) { return same_move(r.move, m); });
+  if (move_count > 1 && v <= alpha) {
+    rm.score = -VALUE_INFINITE;
+    return;
+  }
+  rm.score = v;
+  rm.depth = root_depth_;
+  rm.selective_depth = selective_depth_;
+  rm.pv.assign(1, m);
+  const Move* row = pv_.get() + MAX_SEARCH_PLY + 1;
+  for (int k = 1; k < pv_length_[1]; ++k) rm.pv.push_back(row[k]);
+  if (move_count > 1 && id_ == 0) pool_.best_move_changes += 1;
+}
+
+// A move not worth searching at a shallow node: captures, promotions and checks that
+// lose too much by the exchange; quiet moves with a bad history, far below alpha, or
+// losing material.
+bool Searcher::futile(int ply, const Move& m, int depth, int lmr_depth, int alpha, bool quiet) {
+  Frame& f = frames_[ply + 2];
+  if (f.in_check) return false;
+  const int pawn = pool_.pawn;
+  if (!quiet) return depth <= 6 && static_exchange(f.side, f.position, m) < -pawn * depth;
+  if (lmr_depth < 4 && quiet_score(ply, m) < -4000 * depth) return true;
+  if (lmr_depth < 7 && f.static_eval + pawn + pawn * 3 / 2 * lmr_depth <= alpha) return true;
+  return lmr_depth < 8 && static_exchange(f.side, f.position, m) < -pawn / 4 * lmr_depth * lmr_depth;
+}
+
 template <bool PV>
 int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
   if (depth <= 0) return qsearch<PV>(alpha, beta, ply, 0);
@@ -346,18 +513,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
   const int pawn = pool_.pawn;
 
   if (!root) {
-    // The game's rules first: the move limit, repetitions, the declaration.
-    if (job_->game_ply > 0 && search_options.max_moves_to_draw > 0 &&
-        job_->game_ply + ply >= search_options.max_moves_to_draw)
-      return rule_value(Repetition::DRAW, ply);
-    const Repetition r = repetition_at(ply);
-    if (r != Repetition::NONE) return rule_value(r, ply);
-    if (can_declare(side, pos, f.in_check, search_options.entering_king)) return mate_in(ply + 1);
-    if (ply >= MAX_SEARCH_PLY - 4) return f.in_check ? 0 : evaluate_node(ply);
-    // Mate-distance pruning: no line from here beats a mate already closer to the root.
-    alpha = std::max(mated_in(ply), alpha);
-    beta = std::min(mate_in(ply + 1), beta);
-    if (alpha >= beta) return alpha;
+    const int ruled = rules_at(ply, &alpha, &beta);
+    if (ruled != VALUE_NONE) return ruled;
   }
 
   const Move excluded = f.excluded;
@@ -388,51 +545,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
   frames_[ply + 4].killers[0] = frames_[ply + 4].killers[1] = Move{};
 
   if (!f.in_check && !singular_test) {
-    // A mate at once is found by a look at the checks alone.
-    Move mate;
-    if (mate_in_one(side, pos, &mate)) {
-      const int v = mate_in(ply + 1);
-      if (root) {
-        // First in the root's list, so that the iteration finds and reports it.
-        for (size_t k = static_cast<size_t>(pv_index_) + 1; k < root_moves_.size(); ++k)
-          if (same_move(root_moves_[k].move, mate)) std::swap(root_moves_[k], root_moves_[pv_index_]);
-      } else {
-        standard_table.store(key, value_to_table(v, ply), raw_eval, std::min(depth + 6, 200), TableBound::EXACT,
-                             pack_move(mate));
-        if (PV) {
-          pv_length_[ply + 1] = ply + 1;
-          update_pv(ply, mate);
-        }
-        return v;
-      }
-    }
-    if (!PV && !root && std::abs(beta) < VALUE_MATE_IN_MAX) {
-      // Razoring: far below alpha, only captures could help.
-      if (depth <= 3 && eval + 2 * pawn + 2 * pawn * depth * depth < alpha) {
-        const int v = qsearch<false>(alpha - 1, alpha, ply, 0);
-        if (v < alpha) return v;
-      }
-      // Reverse futility: far above beta at a shallow depth.
-      if (depth < 8 && eval - pawn * (improving ? 2 * depth - 1 : 2 * depth) / 2 >= beta && eval < VALUE_EVAL_LIMIT)
-        return eval;
-      // Null move: when passing still holds beta, a real move will.
-      if (cut_node && eval >= beta && f.static_eval >= beta - pawn / 8 * depth && ply >= null_move_min_ply_ &&
-          frames_[ply + 1].current_move.from != MOVE_NONE && depth >= 2) {
-        const int r = std::min(3 + depth / 3 + std::min((eval - beta) / (2 * pawn), 3), depth);
-        enter_child(ply, Move{}, false);
-        int v = -search<false>(-beta, -beta + 1, depth - r, ply + 1, false);
-        if (pool_.stopped()) return 0;
-        if (v >= beta) {
-          if (v >= VALUE_MATE_IN_MAX) v = beta;  // a mate the pass found is not proven
-          if (null_move_min_ply_ > 0 || depth < 12) return v;
-          // At high depth the pass is checked by a search that may not pass again soon.
-          null_move_min_ply_ = ply + 3 * (depth - r) / 4;
-          const int check = search<false>(beta - 1, beta, depth - r, ply, false);
-          null_move_min_ply_ = 0;
-          if (check >= beta) return v;
-        }
-      }
-    }
+    const int early = cut_before_moves<PV>(ply, depth, alpha, beta, eval, improving, cut_node, key);
+    if (early != VALUE_NONE) return early;
   }
   // Internal iterative reduction: without a table move the node is likely new and
   // less worth a full depth.
@@ -450,34 +564,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     n = f.in_check ? generate_evasions(side, pos, list) : generate_moves(side, pos, list);
   }
   arena_top_ += n;
-  const Move counter =
-      ply > 0 && frames_[ply + 1].piece_to != PIECE_TO_NONE ? unpack_move(histories_->counter[frames_[ply + 1].piece_to])
-                                                              : Move{};
-  for (int i = 0; i < n; ++i) {
-    Move& m = list[i];
-    if (root) {
-      m.order_score = n - i;  // the root keeps the order of the last iteration
-      if (i == 0) m.order_score = SCORE_TABLE_MOVE;
-      continue;
-    }
-    if (tt_move != 0 && pack_move(m) == tt_move) {
-      m.order_score = SCORE_TABLE_MOVE;
-    } else if (is_capture(pos, m) || (m.promote && m.from >= 0)) {
-      const int see = static_exchange(side, pos, m);
-      const int value = 8 * (is_capture(pos, m) ? victim_value(pos, m) : 0) + (m.promote ? 2 * pawn : 0) +
-                        histories_->capture[piece_to_index(side, pos, m)][is_capture(pos, m) ? captured_index(pos, m) : 0] / 16;
-      m.see_value = static_cast<int16_t>(std::clamp(see, -30000, 30000));
-      m.order_score = (see >= 0 ? SCORE_GOOD_CAPTURE : SCORE_BAD_CAPTURE) + value;
-    } else if (same(m, f.killers[0])) {
-      m.order_score = SCORE_KILLER_1;
-    } else if (same(m, f.killers[1])) {
-      m.order_score = SCORE_KILLER_2;
-    } else if (same(m, counter)) {
-      m.order_score = SCORE_COUNTER;
-    } else {
-      m.order_score = quiet_score(ply, m);
-    }
-  }
+  score_moves(ply, list, n, tt_move);
 
   int best = -VALUE_INFINITE;
   Move best_move;
@@ -509,14 +596,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         skip_quiets = true;
         continue;
       }
-      if (capture || gives || !quiet) {
-        if (depth <= 6 && !f.in_check && static_exchange(side, pos, m) < -pawn * depth) continue;
-      } else if (!f.in_check) {
-        const int history = quiet_score(ply, m);
-        if (lmr_depth < 4 && history < -4000 * depth) continue;
-        if (lmr_depth < 7 && f.static_eval + pawn + pawn * 3 / 2 * lmr_depth <= alpha) continue;
-        if (lmr_depth < 8 && static_exchange(side, pos, m) < -pawn / 4 * lmr_depth * lmr_depth) continue;
-      }
+      if (futile(ply, m, depth, lmr_depth, alpha, quiet && !gives)) continue;
     }
 
     // Extensions.
@@ -556,7 +636,6 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
       if (cut_node) r += 2;
       if (tt_capture) ++r;
       if (!improving) ++r;
-      if (gives) --r;
       if (quiet) r -= std::clamp(quiet_score(ply, m), -24000, 24000) / 8000;
       const int d = std::clamp(new_depth - r, 1, new_depth + 1);
       v = -search<false>(-(alpha + 1), -alpha, d, ply + 1, true);
@@ -575,21 +654,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
       return 0;
     }
 
-    if (root) {
-      RootMove& rm = *std::find_if(root_moves_.begin(), root_moves_.end(),
-                                   [&](const RootMove& r) { return same_move(r.move, m); });
-      if (move_count == 1 || v > alpha) {
-        rm.score = v;
-        rm.depth = root_depth_;
-        rm.selective_depth = selective_depth_;
-        rm.pv.assign(1, m);
-        const Move* row = pv_.get() + (ply + 1) * (MAX_SEARCH_PLY + 1);
-        for (int k = ply + 1; k < pv_length_[ply + 1]; ++k) rm.pv.push_back(row[k]);
-        if (move_count > 1 && id_ == 0) pool_.best_move_changes += 1;
-      } else {
-        rm.score = -VALUE_INFINITE;
-      }
-    }
+    if (root) record_root_move(m, v, alpha, move_count);
     if (v > best) {
       best = v;
       if (v > alpha) {
@@ -609,27 +674,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     return ply > 0 && parent.current_move.from == -FU && f.in_check ? mate_in(ply) : mated_in(ply);
   }
 
-  // What the node teaches the histories.
-  if (is_move(best_move) && best >= beta) {
-    const int bonus = std::min(16 * depth * depth + 32 * depth, 1600);
-    const bool best_quiet = !is_capture(pos, best_move) && !(best_move.promote && best_move.from >= 0);
-    if (best_quiet) {
-      update_quiet_stats(ply, best_move, bonus);
-      for (int k = 0; k < quiet_count; ++k) {
-        const Move& q = list[quiets[k]];
-        if (same_move(q, best_move)) continue;
-        add_history(histories_->butterfly[side][origin_index(q)][q.to], -bonus);
-        update_continuation(ply, piece_to_index(side, pos, q), -bonus);
-      }
-    } else if (is_capture(pos, best_move)) {
-      add_history(histories_->capture[piece_to_index(side, pos, best_move)][captured_index(pos, best_move)], bonus);
-    }
-    for (int k = 0; k < capture_count; ++k) {
-      const Move& c = list[captures[k]];
-      if (same_move(c, best_move)) continue;
-      add_history(histories_->capture[piece_to_index(side, pos, c)][captured_index(pos, c)], -bonus);
-    }
-  }
+  if (is_move(best_move) && best >= beta)
+    learn_from_cutoff(ply, depth, best_move, list, quiets, quiet_count, captures, capture_count);
 
   if (!singular_test) {
     const TableBound bound = best >= beta ? TableBound::LOWER

@@ -57,6 +57,15 @@ class Searcher {
   int search(int alpha, int beta, int depth, int ply, bool cut_node);
   template <bool PV>
   int qsearch(int alpha, int beta, int ply, int qdepth);
+  int rules_at(int ply, int* alpha, int* beta);
+  template <bool PV>
+  int cut_before_moves(int ply, int depth, int alpha, int beta, int eval, bool improving, bool cut_node,
+                       uint64_t key);
+  bool futile(int ply, const Move& m, int depth, int lmr_depth, int alpha, bool quiet);
+  void score_moves(int ply, Move* list, int n, uint16_t tt_move);
+  void learn_from_cutoff(int ply, int depth, const Move& best, const Move* list, const int16_t* quiets,
+                         int quiet_count, const int16_t* captures, int capture_count);
+  void record_root_move(const Move& m, int v, int alpha, int move_count);
   int evaluate_node(int ply);
   Repetition repetition_at(int ply) const;
   // Makes `m` (MOVE_NONE: a null move, gives_check false) from ply's position into the

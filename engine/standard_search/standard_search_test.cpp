@@ -216,7 +216,9 @@ TEST_F(StandardSearchTest, ReportedMatesAreRealAndNeverTooShort) {
     ++reported;
     const int distance = VALUE_MATE - out.score;
     EXPECT_GE(distance, shortest) << row;
-    if (distance <= 7) EXPECT_TRUE(mates_within(p, side, distance)) << row << " mate " << distance;
+    if (distance <= 7) {
+      EXPECT_TRUE(mates_within(p, side, distance)) << row << " mate " << distance;
+    }
   }
   EXPECT_GT(reported, 30);
   EXPECT_GT(in_one, 10);
@@ -232,7 +234,9 @@ TEST_F(StandardSearchTest, MultiPvGivesDistinctLinesBestFirst) {
   ASSERT_GE(lines.size(), 4u);
   for (int k = 0; k < 4; ++k) {
     EXPECT_GT(lines[k].score, -VALUE_INFINITE) << k;
-    if (k > 0) EXPECT_LE(lines[k].score, lines[k - 1].score) << k;
+    if (k > 0) {
+      EXPECT_LE(lines[k].score, lines[k - 1].score) << k;
+    }
     for (int j = 0; j < k; ++j) EXPECT_FALSE(same_move(lines[j].move, lines[k].move)) << j << " " << k;
   }
   EXPECT_TRUE(same_move(out.best, lines[0].move));
