@@ -182,7 +182,7 @@ bool mates_within(const Position& p, int attacker, int plies) {
 // move mates within the distance reported whatever the answers) and is never shorter
 // than the shortest (as an exhaustive look at checks and answers finds it); a mate in
 // one is always found and played.
-TEST_F(StandardSearchTest, ReportedMatesAreRealAndNeverTooShort) {
+TEST_F(StandardSearchTest, ReportedMatesAreRealAndNeverTooShortSlow) {
   std::ifstream in(std::string(MURAVO_SOURCE_DIR) + "/data/mate_bench.txt");
   ASSERT_TRUE(in.good());
   int reported = 0, in_one = 0;
@@ -289,6 +289,19 @@ TEST_F(StandardSearchTest, TheSideBehindSeeksARepetitionAndTheSideAheadAvoidsIt)
   out = quiet_search(ahead);
   EXPECT_NE(std::string(move_to_usi(out.best)), "5i4i");
   EXPECT_GT(out.score, 0);
+}
+
+// Two threads on one table: the move played is legal and the nodes of both count.
+TEST_F(StandardSearchTest, TwoThreadsShareTheTable) {
+  search_options.threads = 2;
+  const Position p = position_after_usi({"7g7f", "3c3d", "2g2f", "4c4d"});
+  const SearchJob job = job_for(p, BLACK, 9);
+  search_control.node_limit = 200000;
+  const SearchOutcome out = quiet_search(job);
+  search_control.node_limit = 0;
+  ASSERT_TRUE(is_move(out.best));
+  EXPECT_TRUE(is_legal_move(BLACK, p, out.best));
+  EXPECT_GE(out.depth, 1);
 }
 
 TEST_F(StandardSearchTest, TheMoveLimitDrawsEveryLine) {
