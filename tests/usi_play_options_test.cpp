@@ -206,16 +206,17 @@ TEST(UsiPlayOptions, MultiPvLinesAndTwoThreads) {
 TEST(UsiPlayOptions, TheDeclarationWinsWhereTheRuleAllowsIt) {
   EngineDirectory dir({.settings = STANDARD});
   const std::string declarable = "position sfen 2GGKGG2/1SS3SS1/1R5R1/9/9/9/9/9/4k4 b 2B6P 1";
+  EngineProcess engine(dir.path());
+  handshake(engine);
   for (const char* rule : {"CSARule27", "CSARule24", "NoEnteringKing"}) {
-    EngineProcess engine(dir.path());
-    handshake(engine, {std::string("EnteringKingRule value ") + rule});
+    engine.send(std::string("setoption name EnteringKingRule value ") + rule);
     engine.send("usinewgame");
     const Answer a = ask(engine, declarable, "go depth 3");
     if (std::string(rule) == "NoEnteringKing") EXPECT_NE(a.move, "win");
     else EXPECT_EQ(a.move, "win") << rule;
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
   }
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
 }
 
 // ResignValue: the third searched move in a row whose score is below -ResignValue
