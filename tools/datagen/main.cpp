@@ -307,8 +307,8 @@ int selfplay(int argc, char** argv, Ranks ranks) {
                  left * elapsed / std::max<int64_t>(now.games, 1));
   }, &error);
   if (!ok) std::fprintf(stderr, "rank %d: %s\n", ranks.rank, error.c_str());
-  const double elapsed = seconds_since(start);
   const bool all_ok = all_ranks(ok, ranks);
+  const double elapsed = seconds_since(start);  // the slowest rank's time: all_ranks waited for it
   const RankReport total = total_report(mine, ranks);
   if (!all_ok) return 1;
 
