@@ -22,6 +22,7 @@ const Command commands[] = {
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
     {"referee", tool_referee, "referee [--keys FILE]  (reads '[sfen SFEN] MOVE ...' lines, answers each)"},
     {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
+    {"learn-shards", tool_learn_shards, "learn-shards SHARD... --out FILE [options: run it without SHARD for the list]"},
     {"pack-positions", tool_pack_positions, "pack-positions OUT IN ...  (walk positions or labelled games to a shard)"},
     {"check-positions", tool_check_positions, "check-positions FILE ...  (decodes and checks every record of shards)"},
     {"expand-weights", tool_expand_weights,
