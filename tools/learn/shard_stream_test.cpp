@@ -1,27 +1,20 @@
 #include "tools/learn/shard_stream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <numeric>
 
 #include "movegen/geometry.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "tools/learn/labelled_games.h"
 #include "tools/learn/position_shard.h"
 #include "tools/learn/stream_trainer.h"
 
 namespace {
-namespace fs = std::filesystem;
-
-fs::path temp_path(const std::string& name) {
-  return fs::temp_directory_path() / ("muravo-stream-" + name + "-" + std::to_string(getpid()));
-}
-
 // Records that carry their own index in their first 8 bytes: the stream's
 // order is read back from them. The stream never unpacks a record.
 PackedPosition numbered(uint64_t i) {
@@ -35,9 +28,10 @@ uint64_t number_of(const PackedPosition& p) {
   return i;
 }
 
-// Writes records [first, first + count) of `all` as one shard.
-std::string write_shard(const std::string& name, const std::vector<PackedPosition>& all, size_t first, size_t count) {
-  const std::string path = temp_path(name).string();
+// Writes records [first, first + count) of `all` as the shard `name` in `dir`.
+std::string write_shard(const TempDir& dir, const std::string& name, const std::vector<PackedPosition>& all,
+                        size_t first, size_t count) {
+  const std::string path = dir.file(name);
   PositionShardWriter w;
   std::string error;
   EXPECT_TRUE(w.open(path.c_str(), &error)) << error;
@@ -45,13 +39,6 @@ std::string write_shard(const std::string& name, const std::vector<PackedPositio
   EXPECT_TRUE(w.close(&error)) << error;
   return path;
 }
-
-struct Files {
-  std::vector<std::string> paths;
-  ~Files() {
-    for (const std::string& p : paths) fs::remove(p);
-  }
-};
 
 // The whole epoch as this rank sees it: one vector of record numbers per batch.
 std::vector<std::vector<uint64_t>> epoch_batches(const ShardSet& set, const StreamOrder& order, int epoch,
@@ -111,13 +98,14 @@ TEST(BatchStream, EachRecordOncePerEpochInAFixedOrderWhateverTheFilesAndRanks) {
   constexpr size_t N = 1000;
   std::vector<PackedPosition> all;
   for (uint64_t i = 0; i < N; ++i) all.push_back(numbered(i));
-  Files files;
-  files.paths = {write_shard("whole", all, 0, N), write_shard("a", all, 0, 100), write_shard("b", all, 100, 1),
-                 write_shard("c", all, 101, N - 101)};
+  TempDir dir;
   ShardSet whole, split;
   std::string error;
-  ASSERT_TRUE(whole.open({files.paths[0]}, &error)) << error;
-  ASSERT_TRUE(split.open({files.paths[1], files.paths[2], files.paths[3]}, &error)) << error;
+  ASSERT_TRUE(whole.open({write_shard(dir, "whole", all, 0, N)}, &error)) << error;
+  ASSERT_TRUE(split.open({write_shard(dir, "a", all, 0, 100), write_shard(dir, "b", all, 100, 1),
+                          write_shard(dir, "c", all, 101, N - 101)},
+                         &error))
+      << error;
   ASSERT_EQ(split.size(), N);
 
   const struct {
@@ -164,11 +152,12 @@ TEST(BatchStream, EachRecordOncePerEpochInAFixedOrderWhateverTheFilesAndRanks) {
 TEST(ShardSet, ReadsAcrossFilesAndRefusesWhatIsNotThere) {
   std::vector<PackedPosition> all;
   for (uint64_t i = 0; i < 30; ++i) all.push_back(numbered(i));
-  Files files;
-  files.paths = {write_shard("r1", all, 0, 10), write_shard("r2", all, 10, 1), write_shard("r3", all, 11, 19)};
+  TempDir dir;
+  const std::vector<std::string> paths = {write_shard(dir, "r1", all, 0, 10), write_shard(dir, "r2", all, 10, 1),
+                                          write_shard(dir, "r3", all, 11, 19)};
   ShardSet set;
   std::string error;
-  ASSERT_TRUE(set.open(files.paths, &error)) << error;
+  ASSERT_TRUE(set.open(paths, &error)) << error;
   PackedPosition got[30];
   ASSERT_TRUE(set.read(8, 6, got, &error)) << error;
   for (int i = 0; i < 6; ++i) EXPECT_EQ(number_of(got[i]), 8u + i);
@@ -176,9 +165,9 @@ TEST(ShardSet, ReadsAcrossFilesAndRefusesWhatIsNotThere) {
   EXPECT_EQ(number_of(got[29]), 29u);
   EXPECT_FALSE(set.read(25, 6, got, &error));
 
-  std::ofstream(files.paths[1], std::ios::app) << "x";  // a shard longer than its count
-  EXPECT_FALSE(set.open(files.paths, &error));
-  EXPECT_NE(error.find(files.paths[1]), std::string::npos) << error;
+  std::ofstream(paths[1], std::ios::app) << "x";  // a shard longer than its count
+  EXPECT_FALSE(set.open(paths, &error));
+  EXPECT_NE(error.find(paths[1]), std::string::npos) << error;
 }
 
 // Streaming training fits (the held-out loss falls below material alone's),
@@ -188,19 +177,19 @@ TEST(StreamTrainer, LearnsFromShardsRepeatsExactlyAndIgnoresTheFileSplit) {
   const std::vector<PackedPosition> records = sample_records();
   ASSERT_GT(records.size(), 2000u);
   init_factor_layout();
-  Files files;
-  files.paths = {write_shard("train-whole", records, 0, records.size()),
-                 write_shard("train-a", records, 0, 777),
-                 write_shard("train-b", records, 777, records.size() - 777)};
+  TempDir dir;
+  const std::vector<std::string> paths = {write_shard(dir, "whole", records, 0, records.size()),
+                                          write_shard(dir, "a", records, 0, 777),
+                                          write_shard(dir, "b", records, 777, records.size() - 777)};
   TrainOptions o;
   o.epochs = 2;
   o.batch = 256;
   o.k = 900;
   o.threads = 2;
-  const auto run = [&](const std::vector<std::string>& paths, HeldOutLosses* losses) {
+  const auto run = [&](const std::vector<std::string>& files, HeldOutLosses* losses) {
     ShardSet shards;
     std::string error;
-    EXPECT_TRUE(shards.open(paths, &error)) << error;
+    EXPECT_TRUE(shards.open(files, &error)) << error;
     StreamData d;
     d.shards = &shards;
     d.holdout_every = 5;
@@ -221,17 +210,17 @@ TEST(StreamTrainer, LearnsFromShardsRepeatsExactlyAndIgnoresTheFileSplit) {
     return params;
   };
   HeldOutLosses first_losses, again_losses, split_losses;
-  const std::vector<float> first = run({files.paths[0]}, &first_losses);
+  const std::vector<float> first = run({paths[0]}, &first_losses);
   EXPECT_GT(first_losses.samples, 100);
   EXPECT_LT(first_losses.model, first_losses.material);
-  EXPECT_EQ(run({files.paths[0]}, &again_losses), first);
-  EXPECT_EQ(run({files.paths[1], files.paths[2]}, &split_losses), first);
+  EXPECT_EQ(run({paths[0]}, &again_losses), first);
+  EXPECT_EQ(run({paths[1], paths[2]}, &split_losses), first);
   EXPECT_EQ(split_losses.model, first_losses.model);
 
   // Held-out records never reach a training batch.
   ShardSet shards;
   std::string error;
-  ASSERT_TRUE(shards.open({files.paths[0]}, &error));
+  ASSERT_TRUE(shards.open({paths[0]}, &error));
   StreamData d;
   d.shards = &shards;
   d.holdout_every = 5;
