@@ -171,22 +171,25 @@ TEST(ShardSet, ReadsAcrossFilesAndRefusesWhatIsNotThere) {
 }
 
 // Streaming training fits (the held-out loss falls below material alone's),
-// repeats exactly for a seed, and does not depend on the split into files;
-// the held-out games stay out of training.
-TEST(StreamTrainer, LearnsFromShardsRepeatsExactlyAndIgnoresTheFileSplit) {
+// repeats exactly for a seed, and depends neither on the split into files nor
+// on the threads, nor on how many ranks share the batches: the gradients are
+// summed exactly. Held-out games stay out of training.
+TEST(StreamTrainer, SameWeightsForAnyFilesThreadsAndRanks) {
   const std::vector<PackedPosition> records = sample_records();
   ASSERT_GT(records.size(), 2000u);
   init_factor_layout();
   TempDir dir;
-  const std::vector<std::string> paths = {write_shard(dir, "whole", records, 0, records.size()),
-                                          write_shard(dir, "a", records, 0, 777),
+  const std::vector<std::string> whole = {write_shard(dir, "whole", records, 0, records.size())};
+  const std::vector<std::string> split = {write_shard(dir, "a", records, 0, 777),
                                           write_shard(dir, "b", records, 777, records.size() - 777)};
   TrainOptions o;
-  o.epochs = 2;
+  o.epochs = 1;
   o.batch = 256;
   o.k = 900;
-  o.threads = 2;
-  const auto run = [&](const std::vector<std::string>& files, HeldOutLosses* losses) {
+  const int64_t steps = static_cast<int64_t>((records.size() + o.batch - 1) / o.batch) * o.epochs;
+  // Ranks of one group, stepped together; their gradients are added as the
+  // group's sum would add them.
+  const auto run = [&](const std::vector<std::string>& files, int threads, int ranks, HeldOutLosses* losses) {
     ShardSet shards;
     std::string error;
     EXPECT_TRUE(shards.open(files, &error)) << error;
@@ -194,33 +197,47 @@ TEST(StreamTrainer, LearnsFromShardsRepeatsExactlyAndIgnoresTheFileSplit) {
     d.shards = &shards;
     d.holdout_every = 5;
     d.window_blocks = 4;
-    std::vector<float> params = initial_parameters();
-    std::vector<float> m(params.size()), v(params.size());
-    int64_t step = 0;
-    const int64_t steps = static_cast<int64_t>((shards.size() + o.batch - 1) / o.batch) * o.epochs;
-    for (int e = 0; e < o.epochs; ++e) {
-      double loss = 0;
-      EXPECT_TRUE(train_stream_epoch(&params, &m, &v, &step, steps, d, o, e, 3000, &loss,
-                                     [](uint64_t, uint64_t) {}, &error))
-          << error;
-      EXPECT_GT(loss, 0);
+    TrainOptions with = o;
+    with.threads = threads;
+    std::vector<std::unique_ptr<StreamStepper>> rank;
+    std::vector<std::vector<float>> params;
+    for (int r = 0; r < ranks; ++r) {
+      rank.push_back(std::make_unique<StreamStepper>(d, with, steps, 3000, r, ranks));
+      params.push_back(initial_parameters());
     }
-    EXPECT_EQ(step, steps);
-    EXPECT_TRUE(held_out_losses(params, d, o, 0.5, losses, &error)) << error;
-    return params;
+    for (int e = 0; e < o.epochs; ++e) {
+      for (auto& r : rank) r->begin_epoch(e);
+      while (rank[0]->gather(&params[0], &error)) {
+        for (int r = 1; r < ranks; ++r) EXPECT_TRUE(rank[r]->gather(&params[r], &error)) << error;
+        for (size_t i = 0; i < rank[0]->size(); ++i) {
+          int64_t sum = 0;
+          for (auto& r : rank) sum += r->gradient()[i];
+          for (auto& r : rank) r->gradient()[i] = sum;
+        }
+        for (int r = 0; r < ranks; ++r) rank[r]->apply(&params[r]);
+      }
+      EXPECT_EQ(error, "");
+    }
+    EXPECT_EQ(rank[0]->step(), steps);
+    for (int r = 1; r < ranks; ++r) EXPECT_EQ(params[r], params[0]) << "rank " << r;
+    EXPECT_TRUE(held_out_losses(params[0], d, o, 0.5, losses, &error)) << error;
+    return params[0];
   };
-  HeldOutLosses first_losses, again_losses, split_losses;
-  const std::vector<float> first = run({paths[0]}, &first_losses);
+  HeldOutLosses first_losses, other_losses;
+  const std::vector<float> first = run(whole, 1, 1, &first_losses);
   EXPECT_GT(first_losses.samples, 100);
   EXPECT_LT(first_losses.model, first_losses.material);
-  EXPECT_EQ(run({paths[0]}, &again_losses), first);
-  EXPECT_EQ(run({paths[1], paths[2]}, &split_losses), first);
-  EXPECT_EQ(split_losses.model, first_losses.model);
+  EXPECT_EQ(run(whole, 1, 1, &other_losses), first);
+  EXPECT_EQ(run(split, 1, 1, &other_losses), first);
+  EXPECT_EQ(run(whole, 3, 1, &other_losses), first);
+  EXPECT_EQ(run(split, 2, 2, &other_losses), first);
+  EXPECT_EQ(run(whole, 1, 3, &other_losses), first);
+  EXPECT_EQ(other_losses.model, first_losses.model);
 
   // Held-out records never reach a training batch.
   ShardSet shards;
   std::string error;
-  ASSERT_TRUE(shards.open({paths[0]}, &error));
+  ASSERT_TRUE(shards.open(whole, &error));
   StreamData d;
   d.shards = &shards;
   d.holdout_every = 5;
@@ -231,4 +248,57 @@ TEST(StreamTrainer, LearnsFromShardsRepeatsExactlyAndIgnoresTheFileSplit) {
   EXPECT_EQ(train_stats.positions + held_stats.positions, static_cast<int64_t>(records.size()));
   EXPECT_EQ(train_stats.left_out, held_stats.positions);
   EXPECT_EQ(held.size(), static_cast<size_t>(first_losses.samples));
+}
+
+// A run stopped after an epoch and resumed from its checkpoint ends with the
+// weights of a run that never stopped; a damaged checkpoint is refused.
+TEST(StreamTrainer, ResumesFromACheckpointToTheSameWeights) {
+  const std::vector<PackedPosition> records = sample_records();
+  init_factor_layout();
+  TempDir dir;
+  ShardSet shards;
+  std::string error;
+  ASSERT_TRUE(shards.open({write_shard(dir, "all", records, 0, records.size())}, &error)) << error;
+  StreamData d;
+  d.shards = &shards;
+  d.window_blocks = 4;
+  TrainOptions o;
+  o.epochs = 2;
+  o.batch = 512;
+  o.k = 900;
+  o.threads = 2;
+  const int64_t steps = static_cast<int64_t>((records.size() + o.batch - 1) / o.batch) * o.epochs;
+  double loss = 0;
+  const auto nothing = [](uint64_t, uint64_t) {};
+
+  std::vector<float> straight = initial_parameters();
+  StreamStepper one(d, o, steps, 3000);
+  for (int e = 0; e < 2; ++e) ASSERT_TRUE(train_stream_epoch(one, &straight, e, RankGroup{}, &loss, nothing, &error));
+
+  std::vector<float> params = initial_parameters();
+  {
+    StreamStepper before(d, o, steps, 3000);
+    ASSERT_TRUE(train_stream_epoch(before, &params, 0, RankGroup{}, &loss, nothing, &error)) << error;
+    const StreamCheckpoint c{1, before.step(), "settings", params, before.first_moment(), before.second_moment()};
+    ASSERT_TRUE(write_stream_checkpoint(dir.file("run.ckpt"), c, &error)) << error;
+  }
+  StreamCheckpoint c;
+  ASSERT_TRUE(read_stream_checkpoint(dir.file("run.ckpt"), &c, &error)) << error;
+  EXPECT_EQ(c.epochs_done, 1);
+  EXPECT_EQ(c.settings, "settings");
+  StreamStepper after(d, o, steps, 3000);
+  after.first_moment() = c.m;
+  after.second_moment() = c.v;
+  after.set_step(c.step);
+  params = c.params;
+  ASSERT_TRUE(train_stream_epoch(after, &params, 1, RankGroup{}, &loss, nothing, &error)) << error;
+  EXPECT_EQ(params, straight);
+
+  const std::string bytes = file_text(dir.file("run.ckpt"));
+  for (const size_t keep : {size_t{7}, size_t{30}, bytes.size() - 1}) {
+    std::ofstream(dir.file("cut.ckpt"), std::ios::binary) << bytes.substr(0, keep);
+    EXPECT_FALSE(read_stream_checkpoint(dir.file("cut.ckpt"), &c, &error)) << keep;
+  }
+  std::ofstream(dir.file("long.ckpt"), std::ios::binary) << bytes << 'x';
+  EXPECT_FALSE(read_stream_checkpoint(dir.file("long.ckpt"), &c, &error));
 }
