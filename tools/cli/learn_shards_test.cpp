@@ -24,6 +24,19 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   std::string error;
   EXPECT_TRUE(read_compact_weights(dir.file("w.mrw").c_str(), &params, &error)) << error;
 
+  // A checkpointed run that is run again goes on after its last epoch (here:
+  // nothing left) to the same weights; other settings do not take it up.
+  const std::string args = "learn-shards " + shard + " --epochs 1 --batch 256 --k 900 --holdout-every 5" +
+                           " --checkpoint " + dir.file("run.ckpt") + " --out ";
+  ASSERT_EQ(run_tools(dir, args + dir.file("c1.mrw")).status, 0);
+  const ToolRun again = run_tools(dir, args + dir.file("c2.mrw"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("resumed from"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("epoch 1: train"), std::string::npos) << again.out;
+  EXPECT_EQ(file_text(dir.file("c2.mrw")), file_text(dir.file("c1.mrw")));
+  EXPECT_EQ(file_text(dir.file("c1.mrw")), file_text(dir.file("w.mrw")));  // checkpoints change nothing
+  EXPECT_EQ(run_tools(dir, args + dir.file("c3.mrw") + " --seed 9").status, 1);
+
   std::ofstream(dir.file("not-a-shard")) << "some text\n";
   const struct {
     std::string args;

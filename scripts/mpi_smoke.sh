@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A few self-play games as two MPI ranks and as one, which must merge to the
-# same bytes; then a chunk is removed and a rerun of the two ranks must play
-# only that chunk again and give the same bytes; check-positions decodes the
-# result. Used by CI; takes about half a minute on two cores.
+# The MPI builds, each as two ranks against one: a few self-play games must
+# merge to the same bytes, a rerun after a removed chunk must play only that
+# chunk and give the same bytes again, check-positions must pass them, and
+# training on them must write the same weights. Used by CI; takes about a
+# minute on two cores.
 #
-#   scripts/selfplay_mpi_smoke.sh [BUILD_DIR]
+#   scripts/mpi_smoke.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -28,3 +29,10 @@ cmp "$WORK/one.shard" "$WORK/again.shard"
 echo "rerun after a lost chunk: played that chunk only, identical"
 
 "$BUILD/muravo-tools" check-positions "$WORK/one.shard"
+
+for np in 1 2; do
+  "${MPIRUN[@]}" -np $np "$BUILD/muravo-tools-mpi" learn-shards "$WORK/one.shard" --out "$WORK/w$np.mrw" \
+    --epochs 2 --batch 64 --threads 1 --holdout-every 3 --min-ply 0
+done
+cmp "$WORK/w1.mrw" "$WORK/w2.mrw"
+echo "training as 1 and 2 ranks: identical weights"
