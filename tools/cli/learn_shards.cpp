@@ -4,7 +4,7 @@
 // memory holds a window of records, not the data. Games with index % N == 0
 // (--holdout-every N) are held out; their loss is printed after each epoch.
 // --checkpoint FILE keeps the state after every epoch, and a rerun with the
-// same settings goes on from it. In the MPI build (muravo-tools-mpi) the ranks
+// same settings goes on from it; --csv FILE gets one line of losses per epoch. In the MPI build (muravo-tools-mpi) the ranks
 // share every batch and add up their gradients exactly, so any number of
 // ranks gives the same weights; rank 0 prints and writes.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ int usage() {
                "usage: muravo-tools learn-shards SHARD... --out FILE [--init FILE] [--epochs N] [--batch N]\n"
                "         [--rate R] [--piece-rate R] [--l2 C] [--label-weight W] [--k CENTIPAWNS] [--seed N]\n"
                "         [--threads N] [--holdout-every N] [--min-ply N] [--keep-checks] [--mate-label N]\n"
-               "         [--no-leaf] [--no-results] [--window-blocks N] [--checkpoint FILE]\n");
+               "         [--no-leaf] [--no-results] [--window-blocks N] [--checkpoint FILE] [--csv FILE]\n");
   return 2;
 }
 
@@ -93,7 +94,7 @@ int tool_learn_shards(int argc, char** argv) {
   std::vector<std::string> paths;
   const char* out = nullptr;
   const char* init = nullptr;
-  std::string checkpoint;
+  std::string checkpoint, csv;
   TrainOptions o;
   StreamData d;
   bool fixed_k = false;
@@ -113,6 +114,7 @@ int tool_learn_shards(int argc, char** argv) {
     if (a == "--out") out = value;
     else if (a == "--init") init = value;
     else if (a == "--checkpoint") checkpoint = value;
+    else if (a == "--csv") csv = value;
     else if (a == "--epochs") ok = parse_number(value, &o.epochs) && o.epochs >= 0;
     else if (a == "--batch") ok = parse_number(value, &o.batch) && o.batch > 0;
     else if (a == "--rate") ok = parse_number(value, &o.rate) && o.rate > 0;
@@ -251,6 +253,18 @@ int tool_learn_shards(int argc, char** argv) {
                   e + 1, train_loss, held.model, t, static_cast<double>(shards.size()) / t,
                   static_cast<double>(shards.size()) / t / group.ranks, seconds_since(training));
     std::fflush(stdout);
+    if (!csv.empty() && speaks) {
+      // One line per epoch, added as it ends: a resumed run goes on with the same file.
+      const bool fresh = !std::filesystem::exists(csv);
+      std::ofstream f(csv, std::ios::app);
+      if (fresh) f << "epoch,train_loss,held_out_loss,seconds,records_per_second\n";
+      f << e + 1 << ',' << train_loss << ',' << held.model << ',' << t << ',' << static_cast<double>(shards.size()) / t
+        << '\n';
+      if (!f.flush()) {
+        std::fprintf(stderr, "learn-shards: cannot write %s\n", csv.c_str());
+        return 1;
+      }
+    }
     if (!checkpoint.empty() && speaks) {
       const StreamCheckpoint c{e + 1, stepper.step(), settings, params, stepper.first_moment(),
                                stepper.second_moment()};

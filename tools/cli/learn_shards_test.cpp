@@ -2,6 +2,7 @@
 // compact weights out; what it cannot use is refused before any work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   ASSERT_EQ(run_tools(dir, "pack-positions " + shard + " " MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt").status, 0);
 
   const ToolRun run = run_tools(dir, "learn-shards " + shard + " --out " + dir.file("w.mrw") +
-                                         " --epochs 1 --batch 256 --k 900 --holdout-every 5 --threads 1");
+                                         " --epochs 1 --batch 256 --k 900 --holdout-every 5 --threads 1" +
+                                         " --csv " + dir.file("losses.csv"));
   ASSERT_EQ(run.status, 0) << run.err;
+  const std::string csv = file_text(dir.file("losses.csv"));
+  EXPECT_EQ(csv.rfind("epoch,train_loss,held_out_loss,seconds,records_per_second\n1,0.", 0), 0u) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2) << csv;
   EXPECT_NE(run.out.find("held-out: "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("epoch 1: train "), std::string::npos) << run.out;
   std::vector<int32_t> params;
