@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "files/little_endian.h"
 #include "position/sfen.h"
 #include "tools/learn/labelled_games.h"
 #include "tools/learn/labelled_positions.h"
@@ -101,13 +102,15 @@ bool load_training_positions(const char* path, const SkipRules& rules, int holdo
 
 bool add_packed_sample(const PackedPosition& record, const SkipRules& rules, int holdout_every, bool held_out,
                        bool use_results, TrainingSet* set, LoadStats* stats, std::string* error) {
-  LabelledPositionRecord r;
-  if (!unpack_position(record, &r, error)) return false;
-  const bool of_held_out_game = holdout_every > 0 && r.game % static_cast<uint32_t>(holdout_every) == 0;
+  // The game index leads the record: the other part's records are passed over unread.
+  const uint32_t game = static_cast<uint32_t>(read_le(record.bytes, 4));
+  const bool of_held_out_game = holdout_every > 0 && game % static_cast<uint32_t>(holdout_every) == 0;
   if (of_held_out_game != held_out) {
     ++stats->left_out;
     return true;
   }
+  LabelledPositionRecord r;
+  if (!unpack_position(record, &r, error)) return false;
   ++stats->positions;
   if (r.ply < rules.min_ply) {
     ++stats->early;

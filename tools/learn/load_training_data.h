@@ -45,9 +45,10 @@ void add_sample(const Position& p, int side, bool in_check, int32_t label, int r
 
 // One packed record as a sample of the training part (held_out false) or of
 // the held-out part (games with game % holdout_every == 0): a record of the
-// other part is only counted as left out, the rest go through every skip rule,
-// the ply rule included. The game's result is the sample's unless use_results
-// is false or the result is unknown. False, with the reason, for a record that
-// does not unpack. Needs init_geometry() and the keys.
+// other part is only counted as left out (without unpacking it: the game index
+// is read from its first field), the rest go through every skip rule, the ply
+// rule included. The game's result is the sample's unless use_results is false
+// or the result is unknown. False, with the reason, for a record of the part
+// that does not unpack. Needs init_geometry() and the keys.
 bool add_packed_sample(const PackedPosition& record, const SkipRules& rules, int holdout_every, bool held_out,
                        bool use_results, TrainingSet* set, LoadStats* stats, std::string* error);
