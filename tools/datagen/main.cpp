@@ -293,9 +293,7 @@ int selfplay(int argc, char** argv, Ranks ranks) {
   const Clock::time_point start = Clock::now();
   Clock::time_point last_report = start;
   RankReport mine;
-  int64_t played_left = -1;
   ok = run_selfplay_rank(job, ranks.rank, ranks.size, labeller, &mine, [&](const RankReport& now, int64_t left) {
-    played_left = left;
     if (seconds_since(last_report) < 30) return;
     last_report = Clock::now();
     const double elapsed = seconds_since(start);
@@ -307,6 +305,11 @@ int selfplay(int argc, char** argv, Ranks ranks) {
                  left * elapsed / std::max<int64_t>(now.games, 1));
   }, &error);
   if (!ok) std::fprintf(stderr, "rank %d: %s\n", ranks.rank, error.c_str());
+  // This rank's own rate, before it waits for the others: the figure per core.
+  const double own = seconds_since(start);
+  std::fprintf(stderr, "rank %d: %lld games, %lld positions in %.1f s, %.1f positions/s\n", ranks.rank,
+               static_cast<long long>(mine.games), static_cast<long long>(mine.positions), own,
+               own > 0 ? mine.positions / own : 0.0);
   const bool all_ok = all_ranks(ok, ranks);
   const double elapsed = seconds_since(start);  // the slowest rank's time: all_ranks waited for it
   const RankReport total = total_report(mine, ranks);
