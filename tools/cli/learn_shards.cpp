@@ -35,9 +35,11 @@ constexpr uint64_t K_FIT_RECORDS = 1000000;  // records read to fit K and the co
 int usage() {
   std::fprintf(stderr,
                "usage: muravo-tools learn-shards SHARD... --out FILE [--init FILE] [--epochs N] [--batch N]\n"
-               "         [--rate R] [--piece-rate R] [--l2 C] [--label-weight W] [--k CENTIPAWNS] [--seed N]\n"
-               "         [--threads N] [--holdout-every N] [--min-ply N] [--keep-checks] [--mate-label N]\n"
-               "         [--no-leaf] [--no-results] [--window-blocks N] [--checkpoint FILE] [--csv FILE]\n");
+               "         [--rate R] [--piece-rate R] [--l2 C] [--l2-GROUP C] [--off GROUP] [--label-weight W]\n"
+               "         [--k CENTIPAWNS] [--seed N] [--threads N] [--holdout-every N] [--min-ply N]\n"
+               "         [--keep-checks] [--mate-label N] [--no-leaf] [--no-results] [--window-blocks N]\n"
+               "         [--checkpoint FILE] [--csv FILE]\n"
+               "  GROUP: pair pair-shape king-piece king-shape piece own-king other-king both-kings\n");
   return 2;
 }
 
@@ -46,6 +48,13 @@ bool parse_number(const char* text, T* out) {
   const std::string_view v = text;
   const auto r = std::from_chars(v.data(), v.data() + v.size(), *out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+// The factor group called `name`, or GROUP_COUNT.
+int group_named(std::string_view name) {
+  int group = 0;
+  while (group < GROUP_COUNT && name != factor_group_name(group)) ++group;
+  return group;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t) {
@@ -131,6 +140,13 @@ int tool_learn_shards(int argc, char** argv) {
       double c = 0;
       ok = parse_number(value, &c) && c >= 0;
       for (int g = 0; g < GROUP_PIECE_VALUE; ++g) o.l2[g] = c;
+    } else if (a == "--off") {
+      const int group = group_named(value);
+      ok = group < GROUP_COUNT;
+      if (ok) o.frozen[group] = true;
+    } else if (a.starts_with("--l2-")) {
+      const int group = group_named(a.substr(5));
+      ok = group < GROUP_COUNT && parse_number(value, &o.l2[group]) && o.l2[group] >= 0;
     } else {
       std::fprintf(stderr, "learn-shards: unknown option '%s'\n", argv[i - 1]);
       return usage();

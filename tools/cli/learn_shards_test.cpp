@@ -52,6 +52,8 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
       {"learn-shards " + shard + " --out x.mrw --epochs -1", 2},
       {"learn-shards " + shard + " --out x.mrw --window-blocks 0", 2},
       {"learn-shards " + shard + " --out x.mrw --frob 1", 2},
+      {"learn-shards " + shard + " --out x.mrw --off knight", 2},
+      {"learn-shards " + shard + " --out x.mrw --l2-pair -1", 2},
       {"learn-shards " + dir.file("missing.shard") + " --out x.mrw", 1},
       {"learn-shards " + dir.file("not-a-shard") + " --out x.mrw", 1},
   };
