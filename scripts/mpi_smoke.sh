@@ -32,7 +32,7 @@ echo "rerun after a lost chunk: played that chunk only, identical"
 
 for np in 1 2; do
   "${MPIRUN[@]}" -np $np "$BUILD/muravo-tools-mpi" learn-shards "$WORK/one.shard" --out "$WORK/w$np.mrw" \
-    --epochs 2 --batch 64 --threads 1 --holdout-every 3 --min-ply 0
+    --epochs 2 --batch 64 --threads 1 --holdout-every 3 --min-ply 0 --off both-kings
 done
 cmp "$WORK/w1.mrw" "$WORK/w2.mrw"
 echo "training as 1 and 2 ranks: identical weights"

@@ -292,7 +292,13 @@ bool train_stream_epoch(StreamStepper& stepper, std::vector<float>* params, int 
       return false;
     }
     if (!more) break;
-    group.sum_integers(stepper.gradient(), stepper.size());
+    // Only the groups that learn: a frozen group's gradient is never used, and
+    // most of the parameters can be in one (both kings).
+    const FactorLayout& layout = factor_layout();
+    for (int g = 0; g < GROUP_COUNT; ++g)
+      if (!stepper.options().frozen[g])
+        group.sum_integers(stepper.gradient() + layout.group_begin[g],
+                           static_cast<size_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
     stepper.apply(params);
     progress(stepper.records_done(), stepper.records());
   }

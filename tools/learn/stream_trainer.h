@@ -76,6 +76,7 @@ class StreamStepper {
   uint64_t records_done() const;                // of the epoch, by all ranks
   uint64_t records() const { return d_.shards->size(); }
   int64_t step() const { return step_; }
+  const TrainOptions& options() const { return o_; }
   // The optimiser's state, for a checkpoint.
   std::vector<float>& first_moment() { return m_; }
   std::vector<float>& second_moment() { return v_; }
