@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/little_endian.h"
 #include "tools/datagen/labeller.h"
 #include "tools/learn/position_shard.h"
 
@@ -196,8 +197,7 @@ bool merge_selfplay(const std::string& dir, int64_t games, const std::string& ou
     for (ShardRead r; (r = reader.next(&p, error)) != ShardRead::END;) {
       if (r == ShardRead::FAILED) return false;
       // The game index is the record's first field (packed_position.h).
-      const int64_t game = static_cast<int64_t>(p.bytes[0]) | static_cast<int64_t>(p.bytes[1]) << 8 |
-                           static_cast<int64_t>(p.bytes[2]) << 16 | static_cast<int64_t>(p.bytes[3]) << 24;
+      const int64_t game = static_cast<int64_t>(read_le(p.bytes, 4));
       if (game < last || game >= end)
         return fail(error, path + ": record " + std::to_string(reader.read() - 1) + " is of game " +
                                std::to_string(game) + ", out of order or outside the chunk");

@@ -300,6 +300,11 @@ TEST(SelfplayRun, RerunSkipsFinishedChunksAndRefusesOtherSettings) {
   EXPECT_FALSE(merge_selfplay(dir.path.string(), 8, (dir.path / "x.shard").string(), &records, &error));
   EXPECT_NE(error.find("game 7"), std::string::npos) << error;
 
+  // A chunk holding other games (a file copied to the wrong name) is refused.
+  fs::copy_file(chunk_path(job, 0), chunk_path(job, 2), fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(merge_selfplay(dir.path.string(), 5, (dir.path / "y.shard").string(), &records, &error));
+  EXPECT_NE(error.find("outside the chunk"), std::string::npos) << error;
+
   SelfplayJob other = job;
   other.options.nodes += 1;
   EXPECT_FALSE(open_selfplay_dir(other, 0, &error));
