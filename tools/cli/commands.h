@@ -10,6 +10,7 @@ int tool_csa_to_records(int argc, char** argv);
 int tool_make_book(int argc, char** argv);
 int tool_book_dump(int argc, char** argv);
 int tool_learn(int argc, char** argv);
+int tool_learn_shards(int argc, char** argv);
 int tool_pack_positions(int argc, char** argv);
 int tool_check_positions(int argc, char** argv);
 int tool_expand_weights(int argc, char** argv);

@@ -4,6 +4,10 @@
 
 #include "tools/cli/commands.h"
 
+#ifdef MURAVO_MPI
+#include <mpi.h>
+#endif
+
 namespace {
 struct Command {
   const char* name;
@@ -22,6 +26,7 @@ const Command commands[] = {
     {"book-dump", tool_book_dump, "book-dump BOOK [--keys FILE] [MOVE ...]"},
     {"referee", tool_referee, "referee [--keys FILE]  (reads '[sfen SFEN] MOVE ...' lines, answers each)"},
     {"learn", tool_learn, "learn DATA --out FILE [options: run it without DATA for the list]"},
+    {"learn-shards", tool_learn_shards, "learn-shards SHARD... --out FILE [options: run it without SHARD for the list]"},
     {"pack-positions", tool_pack_positions, "pack-positions OUT IN ...  (walk positions or labelled games to a shard)"},
     {"check-positions", tool_check_positions, "check-positions FILE ...  (decodes and checks every record of shards)"},
     {"expand-weights", tool_expand_weights,
@@ -34,12 +39,25 @@ int usage() {
   for (const Command& c : commands) std::fprintf(stderr, "  %s\n", c.usage);
   return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
   if (argc < 2) return usage();
   for (const Command& c : commands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
   std::fprintf(stderr, "muravo-tools: unknown command '%s'\n", argv[1]);
   return usage();
+}
+}  // namespace
+
+// The MPI build (muravo-tools-mpi) runs as the ranks of a job; learn-shards
+// shares its batches among them, the other commands run alike on each.
+int main(int argc, char** argv) {
+#ifdef MURAVO_MPI
+  MPI_Init(&argc, &argv);
+  const int status = run_command(argc, argv);
+  MPI_Finalize();
+  return status;
+#else
+  return run_command(argc, argv);
+#endif
 }

@@ -2,7 +2,14 @@
 //   relabel DATA [--games N]
 //   walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]
 //        [--length L] [--margin CP] [--min-ply P] [--every N]
+//   selfplay --out DIR --games N [--seed S] [--nodes K] [--fv FILE] [--book FILE] ... [--merge FILE]
+//   merge DIR --out FILE [--games N]
+// Built with MURAVO_MPI (muravo-datagen-mpi), selfplay runs as the ranks of an
+// MPI job: each rank plays its own chunks, rank 0 adds up and merges.
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +20,12 @@
 
 #include "tools/datagen/labeller.h"
 #include "tools/datagen/relabel.h"
+#include "tools/datagen/selfplay_run.h"
 #include "tools/datagen/walk_runner.h"
+
+#ifdef MURAVO_MPI
+#include <mpi.h>
+#endif
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -22,7 +34,13 @@ int usage() {
   std::fprintf(stderr,
                "usage: muravo-datagen relabel DATA [--games N]\n"
                "       muravo-datagen walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]\n"
-               "              [--length L] [--margin CP] [--min-ply P] [--every N]\n");
+               "              [--length L] [--margin CP] [--min-ply P] [--every N]\n"
+               "       muravo-datagen selfplay --out DIR --games N [--seed S] [--nodes K] [--fv FILE]\n"
+               "              [--book FILE] [--book-plies N] [--random-moves N] [--random-window N]\n"
+               "              [--near-best PERCENT] [--near-best-margin CP] [--near-best-tries N]\n"
+               "              [--resign CP] [--max-plies N] [--chunk-games G] [--rank R --ranks N]\n"
+               "              [--merge FILE]\n"
+               "       muravo-datagen merge DIR --out FILE [--games N]\n");
   return 2;
 }
 
@@ -161,11 +179,226 @@ int walk(int argc, char** argv) {
                s.counts.written / elapsed, s.counts.searches / elapsed);
   return 0;
 }
+
+// The ranks of this run: MPI's when built for it, else the --rank/--ranks options.
+struct Ranks {
+  int rank = 0, size = 1;
+  bool mpi = false;
+};
+
+// Sums a report over the ranks onto rank 0 (the report itself without MPI).
+RankReport total_report(const RankReport& mine, const Ranks& ranks) {
+  RankReport total = mine;
+#ifdef MURAVO_MPI
+  if (ranks.mpi) {
+    constexpr int N = 5 + 6 + 4;
+    int64_t in[N] = {mine.chunks_played, mine.chunks_skipped, mine.games, mine.positions, mine.nodes};
+    for (int i = 0; i < 6; ++i) in[5 + i] = mine.ends[i];
+    for (int i = 0; i < 4; ++i) in[11 + i] = mine.results[i];
+    int64_t out[N] = {};
+    MPI_Reduce(in, out, N, MPI_INT64_T, MPI_SUM, 0, MPI_COMM_WORLD);
+    total.chunks_played = out[0];
+    total.chunks_skipped = out[1];
+    total.games = out[2];
+    total.positions = out[3];
+    total.nodes = out[4];
+    for (int i = 0; i < 6; ++i) total.ends[i] = out[5 + i];
+    for (int i = 0; i < 4; ++i) total.results[i] = out[11 + i];
+  }
+#else
+  (void)ranks;
+#endif
+  return total;
+}
+
+// True on every rank when `ok` holds on every rank; also keeps the ranks together.
+bool all_ranks(bool ok, const Ranks& ranks) {
+#ifdef MURAVO_MPI
+  if (ranks.mpi) {
+    int mine = ok ? 1 : 0, all = 0;
+    MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    return all == 1;
+  }
+#else
+  (void)ranks;
+#endif
+  return ok;
+}
+
+int selfplay(int argc, char** argv, Ranks ranks) {
+  SelfplayJob job;
+  SelfplayOptions& o = job.options;
+  std::string merge_path;
+  bool games_given = false, rank_given = false, ranks_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* name = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "option '%s' needs a value\n", name);
+      return usage();
+    }
+    const char* value = argv[++i];
+    bool ok = true;
+    if (!std::strcmp(name, "--out")) job.dir = value;
+    else if (!std::strcmp(name, "--fv")) job.weights = value;
+    else if (!std::strcmp(name, "--book")) job.book = value;
+    else if (!std::strcmp(name, "--merge")) merge_path = value;
+    else if (!std::strcmp(name, "--games")) ok = games_given = parse_option<int64_t>(name, value, 1, UINT32_MAX, &job.games);
+    else if (!std::strcmp(name, "--seed")) ok = parse_option<uint64_t>(name, value, 0, UINT64_MAX, &o.seed);
+    else if (!std::strcmp(name, "--nodes")) ok = parse_option<int32_t>(name, value, 1, INT32_MAX, &o.nodes);
+    else if (!std::strcmp(name, "--book-plies")) ok = parse_option(name, value, 0, 200, &o.book_plies);
+    else if (!std::strcmp(name, "--random-moves")) ok = parse_option(name, value, 0, 200, &o.random_moves);
+    else if (!std::strcmp(name, "--random-window")) ok = parse_option(name, value, 0, 200, &o.random_window);
+    else if (!std::strcmp(name, "--near-best")) ok = parse_option(name, value, 0, 100, &o.near_best_percent);
+    else if (!std::strcmp(name, "--near-best-margin")) ok = parse_option(name, value, 0, 100000, &o.near_best_margin);
+    else if (!std::strcmp(name, "--near-best-tries")) ok = parse_option(name, value, 1, 100, &o.near_best_tries);
+    else if (!std::strcmp(name, "--resign")) ok = parse_option(name, value, 1, 1000000, &o.resign_cp);
+    else if (!std::strcmp(name, "--max-plies")) ok = parse_option(name, value, 1, 60000, &o.max_plies);
+    else if (!std::strcmp(name, "--chunk-games")) ok = parse_option(name, value, 1, 1000000, &job.chunk_games);
+    else if (!std::strcmp(name, "--rank")) ok = rank_given = parse_option(name, value, 0, 1000000, &ranks.rank);
+    else if (!std::strcmp(name, "--ranks")) ok = ranks_given = parse_option(name, value, 1, 1000000, &ranks.size);
+    else {
+      std::fprintf(stderr, "unknown option '%s'\n", name);
+      return usage();
+    }
+    if (!ok) return 2;
+  }
+  if (job.dir.empty() || !games_given) {
+    std::fprintf(stderr, "selfplay needs --out DIR and --games N\n");
+    return usage();
+  }
+  if (ranks.mpi && (rank_given || ranks_given)) {
+    std::fprintf(stderr, "--rank and --ranks come from MPI in this program\n");
+    return 2;
+  }
+  if (rank_given != ranks_given || ranks.rank >= ranks.size) {
+    std::fprintf(stderr, "--rank R and --ranks N go together, with R below N\n");
+    return 2;
+  }
+  if (!ranks.mpi && ranks.size > 1 && !merge_path.empty()) {
+    std::fprintf(stderr, "--merge needs every rank's games: run merge once all ranks are done\n");
+    return 2;
+  }
+
+  // 1. The engine, the teacher and the folder.
+  std::string error;
+  bool ok = prepare_selfplay_engine(job.weights, job.book, &error) && Labeller::load_weights(&error) &&
+            open_selfplay_dir(job, ranks.rank, &error);
+  if (!ok) std::fprintf(stderr, "rank %d: %s\n", ranks.rank, error.c_str());
+  if (!all_ranks(ok, ranks)) return 1;
+  if (job.weights.empty() && ranks.rank == 0)
+    std::fprintf(stderr, "no --fv: the engine plays with zero weights (material only)\n");
+
+  // 2. This rank's games, with progress on stderr.
+  Labeller labeller;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point last_report = start;
+  RankReport mine;
+  ok = run_selfplay_rank(job, ranks.rank, ranks.size, labeller, &mine, [&](const RankReport& now, int64_t left) {
+    if (seconds_since(last_report) < 30) return;
+    last_report = Clock::now();
+    const double elapsed = seconds_since(start);
+    std::fprintf(stderr,
+                 "rank %d: %lld games played, %lld left, %lld positions, %.1f positions/s, %.2f games/s, "
+                 "%.0f s left\n",
+                 ranks.rank, static_cast<long long>(now.games), static_cast<long long>(left),
+                 static_cast<long long>(now.positions), now.positions / elapsed, now.games / elapsed,
+                 left * elapsed / std::max<int64_t>(now.games, 1));
+  }, &error);
+  if (!ok) std::fprintf(stderr, "rank %d: %s\n", ranks.rank, error.c_str());
+  // This rank's own rate, before it waits for the others: the figure per core.
+  const double own = seconds_since(start);
+  std::fprintf(stderr, "rank %d: %lld games, %lld positions in %.1f s, %.1f positions/s\n", ranks.rank,
+               static_cast<long long>(mine.games), static_cast<long long>(mine.positions), own,
+               own > 0 ? mine.positions / own : 0.0);
+  const bool all_ok = all_ranks(ok, ranks);
+  const double elapsed = seconds_since(start);  // the slowest rank's time: all_ranks waited for it
+  const RankReport total = total_report(mine, ranks);
+  if (!all_ok) return 1;
+
+  // 3. The totals, and the merged shard.
+  if (ranks.rank != 0) return 0;
+  std::fprintf(stderr,
+               "%lld games in %lld chunks played (%lld chunks done before), %lld positions, %lld nodes; "
+               "%.1f s, %.1f positions/s, %.1f positions/s per rank over %d rank%s\n",
+               static_cast<long long>(total.games), static_cast<long long>(total.chunks_played),
+               static_cast<long long>(total.chunks_skipped), static_cast<long long>(total.positions),
+               static_cast<long long>(total.nodes), elapsed, total.positions / elapsed,
+               total.positions / elapsed / ranks.size, ranks.size, ranks.size == 1 ? "" : "s");
+  std::fprintf(stderr, "ends:");
+  for (int e = 0; e < 6; ++e)
+    std::fprintf(stderr, " %s %lld", game_end_name(static_cast<GameEnd>(e)), static_cast<long long>(total.ends[e]));
+  std::fprintf(stderr, "; results:");
+  for (int r = 0; r < 4; ++r)
+    std::fprintf(stderr, " %s %lld", game_result_name(static_cast<GameResult>(r)),
+                 static_cast<long long>(total.results[r]));
+  std::fprintf(stderr, "\n");
+  if (merge_path.empty()) return 0;
+  uint64_t records = 0;
+  if (!merge_selfplay(job.dir, job.games, merge_path, &records, &error)) {
+    std::fprintf(stderr, "merge: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "merged %llu positions into %s\n", static_cast<unsigned long long>(records), merge_path.c_str());
+  return 0;
+}
+
+int merge(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string out;
+  int64_t games = -1;
+  for (int i = 2; i < argc; ++i) {
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "option '%s' needs a value\n", argv[i]);
+      return usage();
+    }
+    if (!std::strcmp(argv[i], "--out")) {
+      out = argv[++i];
+    } else if (!std::strcmp(argv[i], "--games")) {
+      if (!parse_option<int64_t>("--games", argv[++i], 1, UINT32_MAX, &games)) return 2;
+    } else {
+      std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
+      return usage();
+    }
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "merge needs --out FILE\n");
+    return usage();
+  }
+  std::string error;
+  uint64_t records = 0;
+  if (!merge_selfplay(argv[1], games, out, &records, &error)) {
+    std::fprintf(stderr, "merge: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "merged %llu positions into %s\n", static_cast<unsigned long long>(records), out.c_str());
+  return 0;
+}
+
+int dispatch(int argc, char** argv, const Ranks& ranks) {
+  if (argc < 2) return ranks.rank == 0 ? usage() : 2;
+  if (!std::strcmp(argv[1], "selfplay")) return selfplay(argc - 1, argv + 1, ranks);
+  if (ranks.size > 1) {
+    if (ranks.rank == 0) std::fprintf(stderr, "only selfplay runs as several ranks\n");
+    return 2;
+  }
+  if (!std::strcmp(argv[1], "relabel")) return relabel(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "walk")) return walk(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "merge")) return merge(argc - 1, argv + 1);
+  return usage();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  if (!std::strcmp(argv[1], "relabel")) return relabel(argc - 1, argv + 1);
-  if (!std::strcmp(argv[1], "walk")) return walk(argc - 1, argv + 1);
-  return usage();
+  Ranks ranks;
+#ifdef MURAVO_MPI
+  MPI_Init(&argc, &argv);
+  MPI_Comm_rank(MPI_COMM_WORLD, &ranks.rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks.size);
+  ranks.mpi = true;
+#endif
+  const int status = dispatch(argc, argv, ranks);
+#ifdef MURAVO_MPI
+  MPI_Finalize();
+#endif
+  return status;
 }

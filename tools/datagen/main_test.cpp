@@ -24,6 +24,17 @@ TEST(DatagenCommandLine, RefusesBadArgumentsWithAStatus) {
       {"walk " + sample + " --out /dev/null --length", 2},
       {"walk " + sample + " --out /nonexistent/dir/out.txt --every 0", 2},
       {"walk /nonexistent/games.txt --out /dev/null", 1},
+      {"selfplay --out /tmp/x", 2},
+      {"selfplay --out /tmp/x --games 0", 2},
+      {"selfplay --out /tmp/x --games 2 --nodes 0", 2},
+      {"selfplay --out /tmp/x --games 2 --rank 2 --ranks 2", 2},
+      {"selfplay --out /tmp/x --games 2 --rank 0 --ranks 2 --merge /tmp/x.shard", 2},
+      {"selfplay --out /tmp/x --games 2 --book", 2},
+      {"selfplay --out /nonexistent-dir/sub --games 1 --fv /nonexistent/fv.bin", 1},
+      {"selfplay --out /nonexistent-dir/sub --games 1 --book /nonexistent/book.bin", 1},
+      {"merge /tmp", 2},
+      {"merge /tmp --out /dev/null --games x", 2},
+      {"merge /nonexistent/dir --out /dev/null", 1},
   };
   for (const auto& c : cases) {
     const int raw = std::system((std::string(MURAVO_DATAGEN) + " " + c.args + " 2>/dev/null >/dev/null").c_str());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "files/little_endian.h"
 #include "position/sfen.h"
 #include "tools/learn/labelled_games.h"
 #include "tools/learn/labelled_positions.h"
@@ -36,8 +37,13 @@ bool for_each_data_line(const char* path, std::string* error, OnLine&& on_line) 
   return true;
 }
 
-// Applies the skip rules (all but the ply rule) to one position and adds it,
-// or the quiet leaf of its capture search, to `set`.
+void report_bad_line(const char* path, int64_t line_number, const std::string& reason, const char* what,
+                     LoadStats* stats) {
+  std::fprintf(stderr, "%s:%lld: %s; %s skipped\n", path, static_cast<long long>(line_number), reason.c_str(), what);
+  ++stats->bad_lines;
+}
+}  // namespace
+
 void add_sample(const Position& p, int side, bool in_check, int32_t label, int result, const SkipRules& rules,
                 TrainingSet* set, LoadStats* stats) {
   if (rules.skip_checks && in_check) { ++stats->in_check; return; }
@@ -51,13 +57,6 @@ void add_sample(const Position& p, int side, bool in_check, int32_t label, int r
   if (leaf.plies > 0) ++stats->moved_to_leaf;
   set->add(leaf.position, static_cast<float>(label), result);
 }
-
-void report_bad_line(const char* path, int64_t line_number, const std::string& reason, const char* what,
-                     LoadStats* stats) {
-  std::fprintf(stderr, "%s:%lld: %s; %s skipped\n", path, static_cast<long long>(line_number), reason.c_str(), what);
-  ++stats->bad_lines;
-}
-}  // namespace
 
 bool load_training_data(const char* path, const SkipRules& rules, int holdout_every,
                         TrainingSet* train, TrainingSet* held_out, LoadStats* stats,
@@ -99,4 +98,27 @@ bool load_training_positions(const char* path, const SkipRules& rules, int holdo
     ++stats->positions;
     add_sample(p, side, side_in_check(side, p), x.label, use_results ? x.result : NO_RESULT, rules, train, stats);
   });
+}
+
+bool add_packed_sample(const PackedPosition& record, const SkipRules& rules, int holdout_every, bool held_out,
+                       bool use_results, TrainingSet* set, LoadStats* stats, std::string* error) {
+  // The game index leads the record: the other part's records are passed over unread.
+  const uint32_t game = static_cast<uint32_t>(read_le(record.bytes, 4));
+  const bool of_held_out_game = holdout_every > 0 && game % static_cast<uint32_t>(holdout_every) == 0;
+  if (of_held_out_game != held_out) {
+    ++stats->left_out;
+    return true;
+  }
+  LabelledPositionRecord r;
+  if (!unpack_position(record, &r, error)) return false;
+  ++stats->positions;
+  if (r.ply < rules.min_ply) {
+    ++stats->early;
+    return true;
+  }
+  int result = NO_RESULT;
+  if (use_results && r.result != GameResult::UNKNOWN)
+    result = r.result == GameResult::BLACK_WIN ? 1 : r.result == GameResult::WHITE_WIN ? -1 : 0;
+  add_sample(r.position, r.side, side_in_check(r.side, r.position), r.label, result, rules, set, stats);
+  return true;
 }

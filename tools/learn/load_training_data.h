@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/learn/packed_position.h"
 #include "tools/learn/training_set.h"
 
 // Which positions become samples; every rule can be changed from the command line.
@@ -36,3 +37,18 @@ bool load_training_data(const char* path, const SkipRules& rules, int holdout_ev
 bool load_training_positions(const char* path, const SkipRules& rules, int holdout_every,
                              bool use_results, TrainingSet* train, LoadStats* stats,
                              std::string* error);
+
+// Applies the skip rules (all but the ply rule) to one position and adds it,
+// or the quiet leaf of its capture search, to `set`.
+void add_sample(const Position& p, int side, bool in_check, int32_t label, int result, const SkipRules& rules,
+                TrainingSet* set, LoadStats* stats);
+
+// One packed record as a sample of the training part (held_out false) or of
+// the held-out part (games with game % holdout_every == 0): a record of the
+// other part is only counted as left out (without unpacking it: the game index
+// is read from its first field), the rest go through every skip rule, the ply
+// rule included. The game's result is the sample's unless use_results is false
+// or the result is unknown. False, with the reason, for a record of the part
+// that does not unpack. Needs init_geometry() and the keys.
+bool add_packed_sample(const PackedPosition& record, const SkipRules& rules, int holdout_every, bool held_out,
+                       bool use_results, TrainingSet* set, LoadStats* stats, std::string* error);

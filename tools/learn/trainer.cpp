@@ -101,8 +101,10 @@ double mean_target(const TrainingSet& set, const TrainOptions& o) {
   return set.size() ? sum / static_cast<double>(set.size()) : 0.5;
 }
 
-double train_epoch(std::vector<float>* params_in, std::vector<float>* m_in, std::vector<float>* v_in,
-                   int64_t* step, const TrainingSet& train, const TrainOptions& o, int epoch) {
+void train_step(std::vector<float>* params_in, std::vector<float>* m_in, std::vector<float>* v_in, int64_t* step,
+                int64_t total_steps, const TrainingSet& set, const uint32_t* indices, size_t len,
+                const TrainOptions& o, double train_size, std::vector<std::vector<float>>* grads,
+                std::vector<double>* losses) {
   float* params = params_in->data();
   float* m = m_in->data();
   float* v = v_in->data();
@@ -110,63 +112,69 @@ double train_epoch(std::vector<float>* params_in, std::vector<float>* m_in, std:
   const size_t count = params_in->size();
   const int threads = o.threads < 1 ? 1 : o.threads;
   const double ku = units_scale(o);
-  const size_t n = train.size();
-  const size_t batches = (n + static_cast<size_t>(o.batch) - 1) / static_cast<size_t>(o.batch);
-  const int64_t total_steps = static_cast<int64_t>(batches) * o.epochs;
+  if (grads->size() != static_cast<size_t>(threads)) grads->assign(static_cast<size_t>(threads), std::vector<float>(count, 0.0f));
+  if (losses->size() != static_cast<size_t>(threads)) losses->assign(static_cast<size_t>(threads), 0.0);
   // The gradient is taken of the summed loss scaled by K: sum of (p - t) x
   // coefficient per batch; the L2 term is scaled alike.
   double l2[GROUP_COUNT];
-  for (int g = 0; g < GROUP_COUNT; ++g)
-    l2[g] = o.l2[g] * 0.25 / (static_cast<double>(n) * ku) * o.batch;
-  std::vector<std::vector<float>> grads(static_cast<size_t>(threads), std::vector<float>(count, 0.0f));
-  std::vector<double> losses(static_cast<size_t>(threads), 0.0);
-  const std::vector<uint32_t> order = shuffled_order(n, o.seed * 1000003ull + static_cast<uint64_t>(epoch));
+  for (int g = 0; g < GROUP_COUNT; ++g) l2[g] = o.l2[g] * 0.25 / (train_size * ku) * o.batch;
   constexpr double BETA1 = 0.9, BETA2 = 0.999, EPS = 1e-8;
+  ++*step;
+  const double progress = static_cast<double>(*step - 1) / static_cast<double>(total_steps);
+  const double decay = 1.0 - 0.9 * progress;
+  const double correction1 = 1.0 - std::pow(BETA1, static_cast<double>(*step));
+  const double correction2 = 1.0 - std::pow(BETA2, static_cast<double>(*step));
+  // 1. Gradients, one buffer per thread.
+  run_parallel(threads, [&](int t) {
+    float* grad = (*grads)[static_cast<size_t>(t)].data();
+    double loss = 0;
+    for (size_t i = part_begin(len, threads, t); i < part_begin(len, threads, t + 1); ++i) {
+      const TrainingSample& s = set.samples[indices ? indices[i] : i];
+      const double p = sigmoid(evaluate_sample(params, set, s) / ku);
+      const double target = target_of(s, o);
+      loss += cross_entropy(target, p);
+      add_sample_gradient(grad, set, s, static_cast<float>(p - target));
+    }
+    (*losses)[static_cast<size_t>(t)] += loss;
+  });
+  // 2. Sum the buffers in thread order and take an Adam step, one parameter range per thread.
+  run_parallel(threads, [&](int t) {
+    const size_t first = std::max<size_t>(1, part_begin(count, threads, t));
+    const size_t last = part_begin(count, threads, t + 1);
+    int group = layout.group_of(static_cast<int32_t>(first));
+    for (size_t p = first; p < last; ++p) {
+      while (static_cast<int32_t>(p) >= layout.group_begin[group + 1]) ++group;
+      double g = 0;
+      for (int u = 0; u < threads; ++u) {
+        float& x = (*grads)[static_cast<size_t>(u)][p];
+        g += x;
+        x = 0;
+      }
+      if (o.frozen[group]) continue;
+      g += l2[group] * params[p];
+      if (g == 0 && m[p] == 0) continue;  // never touched: nothing moves
+      m[p] = static_cast<float>(BETA1 * m[p] + (1 - BETA1) * g);
+      v[p] = static_cast<float>(BETA2 * v[p] + (1 - BETA2) * g * g);
+      const double rate = (group == GROUP_PIECE_VALUE ? o.piece_rate : o.rate) * decay;
+      params[p] -= static_cast<float>(rate * (m[p] / correction1) / (std::sqrt(v[p] / correction2) + EPS));
+    }
+  });
+  for (std::vector<float>& grad : *grads) grad[0] = 0;  // the null parameter
+}
+
+double train_epoch(std::vector<float>* params, std::vector<float>* m, std::vector<float>* v, int64_t* step,
+                   const TrainingSet& train, const TrainOptions& o, int epoch) {
+  const size_t n = train.size();
+  const size_t batches = (n + static_cast<size_t>(o.batch) - 1) / static_cast<size_t>(o.batch);
+  const int64_t total_steps = static_cast<int64_t>(batches) * o.epochs;
+  std::vector<std::vector<float>> grads;
+  std::vector<double> losses;
+  const std::vector<uint32_t> order = shuffled_order(n, o.seed * 1000003ull + static_cast<uint64_t>(epoch));
   for (size_t b = 0; b < batches; ++b) {
     const size_t begin = b * static_cast<size_t>(o.batch);
     const size_t end = std::min(n, begin + static_cast<size_t>(o.batch));
-    ++*step;
-    const double progress = static_cast<double>(*step - 1) / static_cast<double>(total_steps);
-    const double decay = 1.0 - 0.9 * progress;
-    const double correction1 = 1.0 - std::pow(BETA1, static_cast<double>(*step));
-    const double correction2 = 1.0 - std::pow(BETA2, static_cast<double>(*step));
-    // 1. Gradients, one buffer per thread.
-    run_parallel(threads, [&](int t) {
-      float* grad = grads[static_cast<size_t>(t)].data();
-      double loss = 0;
-      const size_t len = end - begin;
-      for (size_t i = begin + part_begin(len, threads, t); i < begin + part_begin(len, threads, t + 1); ++i) {
-        const TrainingSample& s = train.samples[order[i]];
-        const double p = sigmoid(evaluate_sample(params, train, s) / ku);
-        const double target = target_of(s, o);
-        loss += cross_entropy(target, p);
-        add_sample_gradient(grad, train, s, static_cast<float>(p - target));
-      }
-      losses[static_cast<size_t>(t)] += loss;
-    });
-    // 2. Sum the buffers in thread order and take an Adam step, one parameter range per thread.
-    run_parallel(threads, [&](int t) {
-      const size_t first = std::max<size_t>(1, part_begin(count, threads, t));
-      const size_t last = part_begin(count, threads, t + 1);
-      int group = layout.group_of(static_cast<int32_t>(first));
-      for (size_t p = first; p < last; ++p) {
-        while (static_cast<int32_t>(p) >= layout.group_begin[group + 1]) ++group;
-        double g = 0;
-        for (int u = 0; u < threads; ++u) {
-          float& x = grads[static_cast<size_t>(u)][p];
-          g += x;
-          x = 0;
-        }
-        if (o.frozen[group]) continue;
-        g += l2[group] * params[p];
-        if (g == 0 && m[p] == 0) continue;  // never touched: nothing moves
-        m[p] = static_cast<float>(BETA1 * m[p] + (1 - BETA1) * g);
-        v[p] = static_cast<float>(BETA2 * v[p] + (1 - BETA2) * g * g);
-        const double rate = (group == GROUP_PIECE_VALUE ? o.piece_rate : o.rate) * decay;
-        params[p] -= static_cast<float>(rate * (m[p] / correction1) / (std::sqrt(v[p] / correction2) + EPS));
-      }
-    });
-    for (std::vector<float>& grad : grads) grad[0] = 0;  // the null parameter
+    train_step(params, m, v, step, total_steps, train, order.data() + begin, end - begin, o,
+               static_cast<double>(n), &grads, &losses);
   }
   double total = 0;
   for (double x : losses) total += x;

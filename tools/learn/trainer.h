@@ -53,6 +53,18 @@ template <class Report>
 int train_parameters(std::vector<float>* params, const TrainingSet& train,
                      const TrainingSet& held_out, const TrainOptions& o, Report&& report);
 
+// One Adam step (number ++*step of total_steps, which set the rate's decay) on
+// the batch set.samples[indices[i]] for i < len (set.samples[i] when indices is
+// null). The batch is split into o.threads consecutive parts whose gradients
+// are summed in part order, so the step depends on the thread count only
+// through that split. train_size scales the L2 terms (the samples of an
+// epoch). `grads` and `losses` are per-thread scratch kept between steps; each
+// part's loss is added to losses[part].
+void train_step(std::vector<float>* params, std::vector<float>* m, std::vector<float>* v, int64_t* step,
+                int64_t total_steps, const TrainingSet& set, const uint32_t* indices, size_t len,
+                const TrainOptions& o, double train_size, std::vector<std::vector<float>>* grads,
+                std::vector<double>* losses);
+
 // The non-template core: one epoch; returns the mean training loss.
 double train_epoch(std::vector<float>* params, std::vector<float>* m, std::vector<float>* v,
                    int64_t* step, const TrainingSet& train, const TrainOptions& o, int epoch);

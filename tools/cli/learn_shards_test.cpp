@@ -1,0 +1,61 @@
+// learn-shards as a user runs it: a shard packed from labelled games in,
+// compact weights out; what it cannot use is refused before any work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool_run.h"
+#include "tools/learn/compact_weights.h"
+
+TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
+  TempDir dir;
+  const std::string shard = dir.file("sample.shard");
+  ASSERT_EQ(run_tools(dir, "pack-positions " + shard + " " MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt").status, 0);
+
+  const ToolRun run = run_tools(dir, "learn-shards " + shard + " --out " + dir.file("w.mrw") +
+                                         " --epochs 1 --batch 256 --k 900 --holdout-every 5 --threads 1" +
+                                         " --csv " + dir.file("losses.csv"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string csv = file_text(dir.file("losses.csv"));
+  EXPECT_EQ(csv.rfind("epoch,train_loss,held_out_loss,seconds,records_per_second\n1,0.", 0), 0u) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2) << csv;
+  EXPECT_NE(run.out.find("held-out: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("epoch 1: train "), std::string::npos) << run.out;
+  std::vector<int32_t> params;
+  std::string error;
+  EXPECT_TRUE(read_compact_weights(dir.file("w.mrw").c_str(), &params, &error)) << error;
+
+  // A checkpointed run that is run again goes on after its last epoch (here:
+  // nothing left) to the same weights; other settings do not take it up.
+  const std::string args = "learn-shards " + shard + " --epochs 1 --batch 256 --k 900 --holdout-every 5" +
+                           " --checkpoint " + dir.file("run.ckpt") + " --out ";
+  ASSERT_EQ(run_tools(dir, args + dir.file("c1.mrw")).status, 0);
+  const ToolRun again = run_tools(dir, args + dir.file("c2.mrw"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("resumed from"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("epoch 1: train"), std::string::npos) << again.out;
+  EXPECT_EQ(file_text(dir.file("c2.mrw")), file_text(dir.file("c1.mrw")));
+  EXPECT_EQ(file_text(dir.file("c1.mrw")), file_text(dir.file("w.mrw")));  // checkpoints change nothing
+  EXPECT_EQ(run_tools(dir, args + dir.file("c3.mrw") + " --seed 9").status, 1);
+
+  std::ofstream(dir.file("not-a-shard")) << "some text\n";
+  const struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"learn-shards --out x.mrw", 2},
+      {"learn-shards " + shard, 2},
+      {"learn-shards " + shard + " --out x.mrw --epochs -1", 2},
+      {"learn-shards " + shard + " --out x.mrw --window-blocks 0", 2},
+      {"learn-shards " + shard + " --out x.mrw --frob 1", 2},
+      {"learn-shards " + shard + " --out x.mrw --off knight", 2},
+      {"learn-shards " + shard + " --out x.mrw --l2-pair -1", 2},
+      {"learn-shards " + dir.file("missing.shard") + " --out x.mrw", 1},
+      {"learn-shards " + dir.file("not-a-shard") + " --out x.mrw", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_tools(dir, c.args).status, c.status) << c.args;
+}
