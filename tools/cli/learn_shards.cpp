@@ -19,6 +19,7 @@
 
 #include "movegen/geometry.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/learn_options.h"
 #include "tools/cli/game_files.h"
 #include "tools/cli/progress.h"
 #include "tools/learn/compact_weights.h"
@@ -43,23 +44,6 @@ int usage() {
   return 2;
 }
 
-template <class T>
-bool parse_number(const char* text, T* out) {
-  const std::string_view v = text;
-  const auto r = std::from_chars(v.data(), v.data() + v.size(), *out);
-  return r.ec == std::errc() && r.ptr == v.data() + v.size();
-}
-
-// The factor group called `name`, or GROUP_COUNT.
-int group_named(std::string_view name) {
-  int group = 0;
-  while (group < GROUP_COUNT && name != factor_group_name(group)) ++group;
-  return group;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
 
 // This process's place among the ranks, and the sums over them.
 RankGroup rank_group() {

@@ -10,19 +10,13 @@
 
 #include "files/little_endian.h"
 #include "tools/learn/model.h"
+#include "tools/learn/run_parallel.h"
 #include "tools/learn/win_probability.h"
 
 namespace {
 constexpr uint64_t READ_RECORDS = 1 << 16;  // records read at once by the sequential passes
 constexpr double FIXED_ONE = 4294967296.0;  // 2^32: a gradient unit in fixed point
 
-template <class Body>
-void run_parallel(int threads, Body&& body) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back([&body, t] { body(t); });
-  body(0);
-  for (std::thread& x : pool) x.join();
-}
 
 size_t part_begin(size_t n, int parts, int t) { return n * static_cast<size_t>(t) / static_cast<size_t>(parts); }
 

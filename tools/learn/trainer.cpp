@@ -5,17 +5,10 @@
 
 #include "position/piece.h"
 #include "tools/learn/model.h"
+#include "tools/learn/run_parallel.h"
 #include "tools/learn/win_probability.h"
 
 namespace {
-// Runs body(t) for t = 0..threads-1 on that many threads.
-template <class Body>
-void run_parallel(int threads, Body&& body) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back([&body, t] { body(t); });
-  body(0);
-  for (std::thread& x : pool) x.join();
-}
 
 // [begin, end) of part t of n items split into `parts`.
 size_t part_begin(size_t n, int parts, int t) { return n * static_cast<size_t>(t) / parts; }
