@@ -3,7 +3,7 @@
 
 usage: match.py --engine KEY=VALUE... --engine KEY=VALUE... [--openings FILE] [--games N]
                 [--tc TC] [--tolerance MS] [--max-plies N] [--concurrency K]
-                [--tools build/muravo-tools] [--pgn-like OUT] [--log-dir DIR]
+                [--tools build/muravo-tools] [--pgn-like OUT] [--log-dir DIR] [--plot PNG]
        match.py --make-openings OUT --from SELFPLAY.txt [--plies P] [--count C]
 
 Each engine is a list of KEY=VALUE words after --engine:
@@ -62,6 +62,7 @@ import math
 import os
 import queue
 import shlex
+import subprocess
 import sys
 import tempfile
 import threading
@@ -422,15 +423,18 @@ class GameResult:
 
 
 class Timing:
-    """Per engine: the longest move and the closest approach to the limit."""
+    """Per engine: the average and the longest move, and the closest approach to the limit."""
 
     def __init__(self):
+        self.total, self.count = 0.0, 0  # for the average: equal-time comparisons need it
         self.longest = (0.0, 0.0)  # (elapsed, allowed) in ms
         self.tightest = None  # (allowed - elapsed, elapsed, allowed)
         self.lock = threading.Lock()  # workers share it
 
     def add(self, elapsed, allowed):
         with self.lock:
+            self.total += elapsed
+            self.count += 1
             if elapsed > self.longest[0]:
                 self.longest = (elapsed, allowed)
             if self.tightest is None or allowed - elapsed < self.tightest[0]:
@@ -442,7 +446,7 @@ class Timing:
         text = f"longest move {self.longest[0]:.0f} ms (allowed {self.longest[1]:.0f})"
         if self.tightest[2] != self.longest[1]:
             text += f", closest to the limit {self.tightest[1]:.0f} of {self.tightest[2]:.0f} ms"
-        return text
+        return text + f"; average {self.total / self.count:.0f} ms over {self.count} moves"
 
 
 def summary(results, names, timings):
@@ -675,6 +679,14 @@ def shadow_dir(workdir, root, worker):
     return path
 
 
+def draw_plot(args):
+    """The running Elo picture of the record so far (plot_match.py); a failure only warns."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plot_match.py")
+    done = subprocess.run([sys.executable, script, args.pgn_like, args.plot], capture_output=True, text=True)
+    if done.returncode != 0:
+        print(f"plot: {done.stderr.strip() or done.stdout.strip()}", file=sys.stderr, flush=True)
+
+
 def run_match(args, configs, openings):
     entries = schedule(args.games, len(openings), args.first_game)
     todo = queue.Queue()
@@ -710,6 +722,8 @@ def run_match(args, configs, openings):
                               f"{openings[r.opening_index].text(r.moves)}\t{r.reason}"
                               + (f": {r.detail}" if r.detail else "") + "\n")
                     pgn.flush()
+                    if args.plot and len(results) % 10 == 0:
+                        draw_plot(args)
         for p in players:
             kind = p.quit()
             if kind:
@@ -746,6 +760,8 @@ def main(argv=None):
     parser.add_argument("--tools", default="build/muravo-tools", help="muravo-tools (move legality)")
     parser.add_argument("--pgn-like", help="file for every game, one a line")
     parser.add_argument("--log-dir", help="directory for the engines' error output")
+    parser.add_argument("--plot", metavar="PNG", help="draw the running Elo with its interval (needs --pgn-like "
+                                                      "and gnuplot), every 10 games and at the end")
     parser.add_argument("--make-openings", metavar="OUT", help="write an openings file and stop")
     parser.add_argument("--from", dest="source", help="self-play file for --make-openings")
     parser.add_argument("--plies", type=int, default=16)
@@ -772,6 +788,8 @@ def main(argv=None):
         parser.error(str(e))
     if configs[0].name == configs[1].name:
         configs[1].name += "-2"
+    if args.plot and not args.pgn_like:
+        parser.error("--plot needs --pgn-like FILE")
     if args.games < 1 or args.concurrency < 1 or args.first_game < 1:
         parser.error("--games, --concurrency and --first-game must be at least 1")
     args.tools = os.path.abspath(args.tools)
@@ -793,6 +811,8 @@ def main(argv=None):
         args.work_root = root
         results, timings, quit_faults = run_match(args, configs, openings)
     print(summary(results, [s.name for s in configs], timings))
+    if args.plot and results:
+        draw_plot(args)
     for index, kind in quit_faults:
         print(f"{configs[index].name}: {kind} fault on quit")
     return 1 if quit_faults or any(r.fault for r in results) else 0

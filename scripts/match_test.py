@@ -3,6 +3,7 @@
 import os
 import queue
 import sys
+import tempfile
 import time
 import unittest
 
@@ -62,6 +63,34 @@ class EloTest(unittest.TestCase):
         self.assertEqual(match.elo_interval(4, 0, 0), (match.elo_from_score(0.999),) * 3)
         self.assertEqual(match.elo_interval(0, 4, 0), (match.elo_from_score(0.001),) * 3)
         self.assertEqual(match.elo_interval(0, 0, 0), (0.0, 0.0, 0.0))
+
+
+class ReportTest(unittest.TestCase):
+    """What equal-time comparisons and the match picture read: average move times and the
+    running score from the game record, whatever colour the engine had."""
+
+    def test_average_move_time(self):
+        t = match.Timing()
+        for elapsed in (100, 300, 800):
+            t.add(elapsed, 1000)
+        self.assertTrue(str(t).endswith("average 400 ms over 3 moves"), str(t))
+
+    def test_running_score_follows_the_engine_through_colour_swaps(self):
+        import plot_match
+        record = "1\t0\ta\tb\tmoves\tmate\n1\t0\tb\ta\tmoves\tresign\n0\t1\ta\tb\tmoves\tmax plies\n"
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+            f.write(record)
+        try:
+            rows, names = plot_match.running(f.name, None)
+            self.assertEqual(names, ("a", "b"))
+            self.assertEqual([r[:4] for r in rows], [(1, 1, 0, 0), (2, 1, 1, 0), (3, 1, 1, 1)])
+            self.assertEqual(rows[-1][4:], match.elo_interval(1, 1, 1))
+            rows, _ = plot_match.running(f.name, "b")
+            self.assertEqual(rows[-1][:4], (3, 1, 1, 1))
+            with self.assertRaises(SystemExit):
+                plot_match.running(f.name, "c")
+        finally:
+            os.remove(f.name)
 
 
 class OpeningsTest(unittest.TestCase):
