@@ -17,7 +17,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ENGINE = ["position", "files", "movegen", "eval", "search", "mate", "standard_search", "records", "game", "bench", "usi"]
-TOOLS = ["tools/learn", "tools/mate_batch", "tools/cli", "tools/datagen", "tools/mate_oracle"]
+TOOLS = ["tools/common", "tools/learn", "tools/mate_batch", "tools/cli", "tools/datagen", "tools/mate_oracle"]
 TOP = ["tests", "fuzz"]
 LAYERS = [f"engine/{name}" for name in ENGINE] + TOOLS + TOP
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

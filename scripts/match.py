@@ -679,6 +679,16 @@ def shadow_dir(workdir, root, worker):
     return path
 
 
+def progress_line(results, total, elapsed):
+    """Games done of the total, the running score and Elo, the rate and the time left."""
+    done = len(results)
+    w = sum(1 for r in results if r.for_engine1() == 1)
+    l_ = sum(1 for r in results if r.for_engine1() == -1)
+    elo, low, high = elo_interval(w, l_, done - w - l_)
+    return (f"match: {done} of {total} games, +{w} -{l_} ={done - w - l_}, Elo {elo:+.0f} ({low:+.0f} .. {high:+.0f}), "
+            f"{elapsed / done:.0f} s a game, {elapsed * (total - done) / done / 60:.0f} min left")
+
+
 def draw_plot(args):
     """The running Elo picture of the record so far (plot_match.py); a failure only warns."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plot_match.py")
@@ -697,6 +707,7 @@ def run_match(args, configs, openings):
     lock = threading.Lock()
     quit_faults = []
     pgn = open(args.pgn_like, "w") if args.pgn_like else None
+    started = time.monotonic()
 
     def worker(number):
         players = []
@@ -724,6 +735,7 @@ def run_match(args, configs, openings):
                     pgn.flush()
                     if args.plot and len(results) % 10 == 0:
                         draw_plot(args)
+                print(progress_line(results, len(entries), time.monotonic() - started), file=sys.stderr, flush=True)
         for p in players:
             kind = p.quit()
             if kind:

@@ -10,7 +10,7 @@
 #include "movegen/geometry.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/game_files.h"
-#include "tools/cli/progress.h"
+#include "tools/common/progress.h"
 #include "tools/learn/packed_position.h"
 #include "tools/learn/position_shard.h"
 
@@ -76,6 +76,7 @@ int tool_check_positions(int argc, char** argv) {
         stats.add(r);
         continue;
       }
+      progress.clear();
       if (refused++ < REPORTED_REFUSALS)
         std::fprintf(stderr, "%s: record %llu refused: %s\n", path,
                      static_cast<unsigned long long>(reader.read() - 1), error.c_str());

@@ -21,7 +21,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/learn_options.h"
 #include "tools/cli/game_files.h"
-#include "tools/cli/progress.h"
+#include "tools/common/progress.h"
 #include "tools/learn/compact_weights.h"
 #include "tools/learn/stream_trainer.h"
 #include "tools/learn/win_probability.h"
@@ -247,6 +247,7 @@ int tool_learn_shards(int argc, char** argv) {
       std::fprintf(stderr, "learn-shards: rank %d: %s\n", group.rank, error.c_str());
       return 1;
     }
+    progress.finish();
     const double t = seconds_since(epoch_start);
     if (speaks)
       std::printf("epoch %d: train %.5f held-out %.5f %.1f s, %.0f records/s, %.0f records/s per rank (%.1f s in all)\n",

@@ -18,7 +18,7 @@
 #include "position/sfen.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/game_files.h"
-#include "tools/cli/progress.h"
+#include "tools/common/progress.h"
 #include "tools/learn/labelled_games.h"
 #include "tools/learn/labelled_positions.h"
 #include "tools/learn/packed_position.h"

@@ -1,9 +1,11 @@
 #include "tools/learn/trainer.h"
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "position/piece.h"
+#include "tools/common/progress.h"
 #include "tools/learn/model.h"
 #include "tools/learn/run_parallel.h"
 #include "tools/learn/win_probability.h"
@@ -163,11 +165,13 @@ double train_epoch(std::vector<float>* params, std::vector<float>* m, std::vecto
   std::vector<std::vector<float>> grads;
   std::vector<double> losses;
   const std::vector<uint32_t> order = shuffled_order(n, o.seed * 1000003ull + static_cast<uint64_t>(epoch));
+  Progress progress("epoch " + std::to_string(epoch + 1), "positions", static_cast<double>(n));
   for (size_t b = 0; b < batches; ++b) {
     const size_t begin = b * static_cast<size_t>(o.batch);
     const size_t end = std::min(n, begin + static_cast<size_t>(o.batch));
     train_step(params, m, v, step, total_steps, train, order.data() + begin, end - begin, o,
                static_cast<double>(n), &grads, &losses);
+    progress.update(static_cast<double>(end));
   }
   double total = 0;
   for (double x : losses) total += x;

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/whole_file.h"
+#include "tools/common/progress.h"
 #include "tools/mate_batch/position_file.h"
 
 int run_mate_batch(const char* path, const MateBatchSolver& solve) {
@@ -15,10 +17,15 @@ int run_mate_batch(const char* path, const MateBatchSolver& solve) {
   }
   MateTotals totals;
   int bad = 0;
-  for (const MatePositionLine& entry : mate_position_lines(text)) {
+  const std::vector<MatePositionLine> entries = mate_position_lines(text);
+  Progress progress(std::string("mate ") + path, "positions", static_cast<double>(entries.size()));
+  int done = 0;
+  for (const MatePositionLine& entry : entries) {
+    progress.update(done++);  // on a terminal, shown while the position is solved
     Position p;
     int side = BLACK;
     if (!read_position(entry.position, &p, &side, &error)) {
+      progress.clear();
       std::fprintf(stderr, "%s: line %d: %s\n", path, entry.number, error.c_str());
       ++bad;
       continue;
@@ -32,8 +39,10 @@ int run_mate_batch(const char* path, const MateBatchSolver& solve) {
     row.number = entry.number;
     row.known = entry.known;
     totals.add(row);
+    progress.clear();
     print_mate_row(row);
   }
+  progress.clear();
   totals.print();
   return bad == 0 ? 0 : 1;
 }
