@@ -17,8 +17,8 @@ mate score could not be confirmed.
 
 "nomate" labels mean no mate by checks alone; a mate that begins with a quiet move may
 still be there. So every mate the search claims is also put to Fairy-Stockfish
-(--verify, "go movetime MS"; both count mates in plies): a claim it finds no mate for, or
-only a longer one, is unconfirmed.
+(--verify, "go movetime MS", and five times that when it finds no mate as short): a claim
+it finds no mate for, or only a longer one, is unconfirmed.
 """
 import argparse
 import collections
@@ -124,7 +124,10 @@ def main():
                 faults.append(f"{where}: mate in one answered with {best}")
         other = ""
         if fairy and mate is not None and mate > 0:
-            theirs, _ = search(fairy, position, f"go movetime {args.verify}", args.verify / 1000 + 30)
+            for ms in (args.verify, 5 * args.verify):  # a deep mate may take it longer
+                theirs, _ = search(fairy, position, f"go movetime {ms}", ms / 1000 + 30)
+                if theirs is not None and 0 < theirs <= mate:
+                    break
             other = f"\tfairy-stockfish {'-' if theirs is None else theirs}"
             if theirs == mate:
                 checked["confirmed"] += 1
