@@ -22,7 +22,7 @@
 #include "tools/cli/learn_options.h"
 #include "tools/cli/game_files.h"
 #include "tools/cli/progress.h"
-#include "tools/learn/compact_weights.h"
+#include "eval/compact_weights.h"
 #include "tools/learn/stream_trainer.h"
 #include "tools/learn/win_probability.h"
 
