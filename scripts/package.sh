@@ -16,7 +16,7 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" --target muravo muravo-tools >/dev/null
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DMURAVO_TESTS=OFF >/dev/null
+  -DMURAVO_TESTS=OFF --no-warn-unused-cli >/dev/null
 cmake --build build-win -j"$jobs" --target muravo >/dev/null
 
 mkdir -p dist

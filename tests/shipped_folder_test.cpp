@@ -110,8 +110,8 @@ TEST(ShippedFolderSlow, FirstStartMakesTheFilesLaterStartsUseThem) {
     EngineProcess engine(dir.path());
     const Start first = handshake(engine);
     ASSERT_TRUE(first.ready);
-    EXPECT_TRUE(has_line(first.before_usiok, "info string", "making ./fv.bin"));
-    EXPECT_NE(engine.error_text().find("muravo: made ./fv.bin"), std::string::npos) << engine.error_text();
+    EXPECT_TRUE(has_line(first.before_usiok, "info string", "making fv.bin"));
+    EXPECT_NE(engine.error_text().find("muravo: made fv.bin"), std::string::npos) << engine.error_text();
     EXPECT_NE(search(engine).find("bestmove "), std::string::npos);
   }
   ASSERT_EQ(fs::file_size(dir.file("fv.bin")), 207500632u);
@@ -137,7 +137,7 @@ TEST(ShippedFolderSlow, WhatDoesNotMatchTheCompactFileIsMadeAgain) {
     EngineProcess engine(dir.path());
     const Start s = handshake(engine);
     EXPECT_TRUE(s.ready);
-    return has_line(s.before_usiok, "info string", "making ./fv.bin");
+    return has_line(s.before_usiok, "info string", "making fv.bin");
   };
   ASSERT_TRUE(start_once());
   struct Case {

@@ -81,7 +81,7 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
   if (!fs::exists(folder.compact, ec)) return ShippedWeights::NONE;
   std::string compact, error;
   if (!read_whole_file(folder.compact.string().c_str(), &compact, &error)) {
-    say(making, error + "; using " + folder.weights.string() + " as it stands");
+    say(making, error + "; using " + folder.weights.filename().string() + " as it stands");
     return ShippedWeights::NONE;
   }
   const std::string stamp_text = weight_stamp_text(compact);
@@ -89,11 +89,13 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
 
   std::vector<int32_t> params;
   if (!parse_compact_weights(compact, folder.compact.string().c_str(), &params, &error)) {
-    say(making, error + "; using " + folder.weights.string() + " as it stands");
+    say(making, error + "; using " + folder.weights.filename().string() + " as it stands");
     return ShippedWeights::NONE;
   }
-  say(making, "making " + folder.weights.string() + " (207 MB) and " + folder.piece_values.string() +
-                  " from " + folder.compact.string() + " (first start or new weights; a few seconds)");
+  // Named without their folder: it is the engine's own, and GUIs show the line as it is.
+  const std::string weights_name = folder.weights.filename().string();
+  say(making, "making " + weights_name + " (207 MB) and param.h_ from " + COMPACT_WEIGHT_FILE +
+                  " (first start or new weights; a few seconds)");
   folder.remove_abandoned_temporaries();
   const auto start = std::chrono::steady_clock::now();
   install_expanded_weights(params);
@@ -105,12 +107,15 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
   if (written) {
     char took[32];
     std::snprintf(took, sizeof took, "%.1f s", seconds);
-    say(making, "made " + folder.weights.string() + " in " + took);
+    say(making, "made " + weights_name + " in " + took);
     return ShippedWeights::WRITTEN;
   }
   // Another engine starting at the same moment may have put the same files in place
   // (where a file in use cannot be replaced, as on Windows, that is why ours failed).
-  if (folder.current(stamp_text)) return ShippedWeights::CURRENT;
+  if (folder.current(stamp_text)) {
+    say(making, "another engine made " + weights_name + " at the same time; using it");
+    return ShippedWeights::CURRENT;
+  }
   say(making, error + "; playing with the weights in memory (made again at every start until the folder "
                       "can be written)");
   return ShippedWeights::IN_MEMORY;
