@@ -221,13 +221,28 @@ TEST(ShippedFolderSlow, TwoFirstStartsAtOnceLeaveWholeFiles) {
   EXPECT_FALSE(has_line(s.before_usiok, "info string", "fv.bin"));
 }
 
-// Without the compact file the engine behaves as before: fv.bin is required.
-TEST(ShippedFolderSlow, NoCompactFileNoWeightFileStopsAsBefore) {
-  EngineDirectory dir(shipped());
-  EngineProcess engine(dir.path());
-  engine.send("usi");
-  EXPECT_EQ(engine.wait_exit(), 1);
-  EXPECT_NE(engine.error_text().find("cannot play without the weight file ./fv.bin"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir.file("fv.bin")));
+// Without a usable compact file the engine behaves as before (fv.bin is required);
+// one that cannot be used is named, and nothing is written.
+TEST(ShippedFolderSlow, NoUsableCompactFileNoWeightFileStopsAsBefore) {
+  const struct {
+    const char* name;
+    const char* compact;  // nullptr: no compact file
+    const char* message;  // also on stderr
+  } cases[] = {
+      {"no compact file", nullptr, ""},
+      {"not a compact file", "this is a text file\n", "learned-weights.mrw: not a compact weight file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineDirectory dir(shipped());
+    if (c.compact) dir.write(COMPACT_WEIGHT_FILE, c.compact);
+    EngineProcess engine(dir.path());
+    engine.send("usi");
+    EXPECT_EQ(engine.wait_exit(), 1);
+    EXPECT_NE(engine.error_text().find(c.message), std::string::npos) << engine.error_text();
+    EXPECT_NE(engine.error_text().find("cannot play without the weight file ./fv.bin"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.file("fv.bin")));
+    EXPECT_FALSE(fs::exists(dir.file("fv.bin.stamp")));
+  }
 }
 }  // namespace
