@@ -161,6 +161,13 @@ TEST(ShippedFolderSlow, WhatDoesNotMatchTheCompactFileIsMadeAgain) {
     EXPECT_EQ(dir.read("param.h_"), expanded_by_tool("param.h_"));
     EXPECT_FALSE(start_once());
   }
+  // A weight file no stamp claims is someone's own: used as it stands, never replaced.
+  fs::remove(dir.file("fv.bin.stamp"));
+  fs::resize_file(dir.file("fv.bin"), 0);
+  fs::resize_file(dir.file("fv.bin"), 207500632);
+  EXPECT_FALSE(start_once());
+  EXPECT_FALSE(fs::exists(dir.file("fv.bin.stamp")));
+  EXPECT_EQ(fs::file_size(dir.file("fv.bin")), 207500632u);
 }
 
 // A folder where nothing can be written (read-only, or a full disk cutting the

@@ -79,6 +79,9 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
   const Folder folder(weight_path);
   std::error_code ec;
   if (!fs::exists(folder.compact, ec)) return ShippedWeights::NONE;
+  // A weight file that no stamp claims was put there by someone (a tournament's own
+  // weights, an expansion by the tool): it is used as it stands.
+  if (fs::exists(folder.weights, ec) && !fs::exists(folder.stamp, ec)) return ShippedWeights::NONE;
   std::string compact, error;
   if (!read_whole_file(folder.compact.string().c_str(), &compact, &error)) {
     say(making, error + "; using " + folder.weights.filename().string() + " as it stands");

@@ -29,8 +29,10 @@ enum class ShippedWeights {
 std::string weight_stamp_text(const std::string& compact);
 
 // Makes `weight_path` and the piece-value file param.h_ beside it from the
-// compact file beside it when the stamp `weight_path`.stamp does not match the
-// compact file, the weight file is not whole or param.h_ is missing. The files
+// compact file beside it when the weight file is missing, or when it was made
+// from a compact file (the stamp `weight_path`.stamp exists) and the stamp does
+// not match the compact file, the weight file is not whole or param.h_ is
+// missing. A weight file without a stamp is someone's own and is left alone. The files
 // are written through temporary files renamed into place, so that engines
 // starting together each see whole files; the stamp is written last.
 // `making` must not be NEVER. Pre: no search is running.
