@@ -6,9 +6,9 @@
 
 #include "eval/piece_value_file.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/learn/compact_weights.h"
-#include "tools/learn/expand_weights.h"
-#include "tools/learn/factors.h"
+#include "eval/compact_weights.h"
+#include "eval/expand_weights.h"
+#include "eval/factors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> params;

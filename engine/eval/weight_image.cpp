@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+
+#include "files/whole_file.h"
 
 
 #if defined(_WIN32)
@@ -228,6 +231,15 @@ WritableWeights writable_weights() {
 }
 
 void install_zero_block() { install({allocate_zeroed(), Kind::OWNED}); }
+
+bool save_weight_image(const char* path, std::string* error) {
+  if (current.kind == Kind::NONE) {
+    *error = "no weights to write";
+    return false;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(current.bytes), WEIGHT_FILE_BYTES);
+  return write_whole_file(path, bytes, error);
+}
 
 const char* weight_image_kind() {
   switch (current.kind) {

@@ -6,6 +6,7 @@
 // zeroed block.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "eval/weights.h"
 
@@ -31,6 +32,11 @@ WritableWeights writable_weights();
 // Installs a new owned block with every weight zero and releases the previous one.
 // Pre: no search is running.
 void install_zero_block();
+
+// Writes the tables' block, as a weight file, to `path` through a temporary file
+// renamed into place (files/whole_file.h). False, with the reason in `error`, when
+// no block is installed or the file cannot be written.
+bool save_weight_image(const char* path, std::string* error);
 
 // How the tables are held, for the benchmark's figures: "mapped", "read",
 // "owned" or "none".

@@ -185,7 +185,7 @@ const char* think() {
   inaniwa_mode = detect_inaniwa(side);
 
   // 6. Weights, if no "usi" came before.
-  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin", WeightMaking::TELL_GUI)) end_process(1);
 
   // 7. Time budget and depth.
   const SearchBudget budget = search_budget(time_used_ms);
@@ -252,7 +252,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
   }
 
   inaniwa_mode = detect_inaniwa(side);
-  if (eval_loaded == 0 && !load_evaluation("./fv.bin")) end_process(1);
+  if (eval_loaded == 0 && !load_evaluation("./fv.bin", WeightMaking::TELL_GUI)) end_process(1);
   clear_move_memory();
 
   // A node budget from the GUI belongs to the main search alone.

@@ -59,7 +59,7 @@ void usi_handshake() {
     play_options = PlayOptions{};
     search_options = SearchOptions{};
   }
-  if (!load_evaluation("./fv.bin")) {
+  if (!load_evaluation("./fv.bin", WeightMaking::TELL_GUI)) {
     std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
     end_process(1);
   }

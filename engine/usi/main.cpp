@@ -14,7 +14,8 @@
 namespace {
 int run_benchmark() {
   init_game();
-  if (!load_evaluation("./fv.bin")) {
+  // Messages about making the weight file go to stderr only: stdout is the benchmark's.
+  if (!load_evaluation("./fv.bin", WeightMaking::QUIET)) {
     std::fprintf(stderr, "muravo: cannot run the benchmark without ./fv.bin\n");
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,8 @@ void EngineDirectory::write(const std::string& name, const std::string& text) co
   std::ofstream(file(name), std::ios::binary) << text;
 }
 
-EngineProcess::EngineProcess(const std::string& directory, const std::vector<std::string>& arguments)
+EngineProcess::EngineProcess(const std::string& directory, const std::vector<std::string>& arguments,
+                             uint64_t file_size_limit)
     : error_path_(directory + "/stderr.txt") {
   signal(SIGPIPE, SIG_IGN);
   int to_engine[2], from_engine[2];
@@ -88,6 +90,11 @@ EngineProcess::EngineProcess(const std::string& directory, const std::vector<std
     if (error_fd >= 0) dup2(error_fd, 2);
     close(to_engine[1]);
     close(from_engine[0]);
+    if (file_size_limit > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{file_size_limit, file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(MURAVO_ENGINE)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -1,6 +1,7 @@
 // Driving the built engine through pipes, with bounded waits (POSIX; tests only).
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,10 @@ class EngineProcess {
   // weights) in a sanitizer build on a busy machine.
   static constexpr Duration WAIT{120000};
 
-  EngineProcess(const std::string& directory, const std::vector<std::string>& arguments = {});
+  // `file_size_limit` (bytes, 0 for none) caps every file the engine writes, as a
+  // full disk would: a write past it fails instead of stopping the process.
+  EngineProcess(const std::string& directory, const std::vector<std::string>& arguments = {},
+                uint64_t file_size_limit = 0);
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

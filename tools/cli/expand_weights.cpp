@@ -13,8 +13,11 @@
 #include <string_view>
 
 #include "tools/cli/commands.h"
-#include "tools/learn/compact_weights.h"
-#include "tools/learn/expand_weights.h"
+#include "eval/compact_weights.h"
+#include "eval/expand_weights.h"
+#include "eval/weight_image.h"
+#include "eval/weights.h"
+#include "files/whole_file.h"
 #include "tools/learn/sha256.h"
 
 namespace {
@@ -62,27 +65,27 @@ int tool_expand_weights(int argc, char** argv) {
     std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
     return 1;
   }
-  ExpandResult result;
-  if (!write_expanded_weights(out.c_str(), params, &result, &error)) {
+  // The engine's own expansion (what it does on a first start), then the block as a file.
+  const int64_t clamped = install_expanded_weights(params);
+  if (!save_weight_image(out.c_str(), &error)) {
     std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
     return 1;
   }
+  Sha256 weight_sha;
+  weight_sha.update(writable_weights().pairs, WEIGHT_FILE_BYTES);
+  const std::string weight_sum = weight_sha.hex_digest();
   const std::string text = piece_value_text(params);
   Sha256 param_sha;
   param_sha.update(text.data(), text.size());
   const std::string param_sum = param_sha.hex_digest();
-  {
-    std::ofstream f(param, std::ios::binary);
-    f << text;
-    if (!f.flush()) {
-      std::fprintf(stderr, "expand-weights: cannot write %s\n", param.c_str());
-      return 1;
-    }
+  if (!write_whole_file(param.c_str(), text, &error)) {
+    std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
+    return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (record) {
     std::ofstream f(sums, std::ios::binary);
-    f << result.sha256 << "  fv.bin\n" << param_sum << "  param.h_\n";
+    f << weight_sum << "  fv.bin\n" << param_sum << "  param.h_\n";
     if (!f.flush()) {
       std::fprintf(stderr, "expand-weights: cannot write %s\n", sums.c_str());
       return 1;
@@ -93,11 +96,11 @@ int tool_expand_weights(int argc, char** argv) {
     text_in << f.rdbuf();
     const std::string expected_fv = recorded_sum(text_in.str(), "fv.bin");
     const std::string expected_param = recorded_sum(text_in.str(), "param.h_");
-    if (expected_fv != result.sha256 || expected_param != param_sum) {
+    if (expected_fv != weight_sum || expected_param != param_sum) {
       std::fprintf(stderr,
                    "expand-weights: %s does not match the sums in %s (fv.bin %s, param.h_ %s); "
                    "the outputs are removed\n",
-                   weights.c_str(), sums.c_str(), result.sha256.c_str(), param_sum.c_str());
+                   weights.c_str(), sums.c_str(), weight_sum.c_str(), param_sum.c_str());
       std::error_code ec;
       std::filesystem::remove(out, ec);
       std::filesystem::remove(param, ec);
@@ -105,7 +108,7 @@ int tool_expand_weights(int argc, char** argv) {
     }
   }
   std::fprintf(stderr, "expand-weights: wrote %s (sha256 %s, %lld entries clamped) and %s in %.1f s\n",
-               out.c_str(), result.sha256.c_str(), static_cast<long long>(result.clamped),
+               out.c_str(), weight_sum.c_str(), static_cast<long long>(clamped),
                param.c_str(), seconds);
   return 0;
 }

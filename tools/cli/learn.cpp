@@ -15,7 +15,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/learn_options.h"
 #include "tools/cli/game_files.h"
-#include "tools/learn/compact_weights.h"
+#include "eval/compact_weights.h"
 #include "tools/learn/load_training_data.h"
 #include "tools/learn/trainer.h"
 #include "tools/learn/win_probability.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 
 // The whole of `text` as a number in *out.
 template <class T>

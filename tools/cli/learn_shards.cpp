@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "eval/compact_weights.h"
 #include "movegen/geometry.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/learn_options.h"
 #include "tools/cli/game_files.h"
 #include "tools/common/progress.h"
-#include "tools/learn/compact_weights.h"
 #include "tools/learn/stream_trainer.h"
 #include "tools/learn/win_probability.h"
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_run.h"
-#include "tools/learn/compact_weights.h"
+#include "eval/compact_weights.h"
 
 TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   TempDir dir;

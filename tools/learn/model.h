@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 #include "tools/learn/training_set.h"
 
 // Calls visit(parameter, coefficient) once per factor occurrence; the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "eval/expand_weights.h"
 #include "eval/piece_value_file.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
@@ -18,7 +19,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/test_weights.h"
-#include "tools/learn/expand_weights.h"
 #include "tools/learn/win_probability.h"
 
 namespace {
@@ -76,11 +76,9 @@ TEST(TrainerFeatures, SumToTheFullEvaluationOverLoadedTables) {
 TEST(ExpandedWeightsSlow, EngineEvaluatesWhatTheModelEvaluates) {
   TempDir dir;
   const std::vector<int32_t> params = random_parameters(7);
-  ExpandResult result;
+  EXPECT_EQ(install_expanded_weights(params), 0);
   std::string error;
-  ASSERT_TRUE(write_expanded_weights(dir.file("fv.bin").c_str(), params, &result, &error)) << error;
-  EXPECT_EQ(result.clamped, 0);
-  EXPECT_EQ(result.sha256.size(), 64u);
+  ASSERT_TRUE(save_weight_image(dir.file("fv.bin").c_str(), &error)) << error;
   {
     std::ofstream f(dir.file("param.h_"));
     f << piece_value_text(params);

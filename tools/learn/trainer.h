@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 #include "tools/learn/training_set.h"
 
 struct TrainOptions {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "position/position.h"
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 
 struct TrainingSample {
   uint32_t offset;   // first feature in TrainingSet::features

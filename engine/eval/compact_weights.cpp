@@ -1,11 +1,11 @@
-#include "tools/learn/compact_weights.h"
+#include "eval/compact_weights.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "files/whole_file.h"
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 
 namespace {
 constexpr char MAGIC[8] = {'M', 'R', 'V', 'W', 'G', 'T', '0', '1'};
@@ -82,6 +82,11 @@ bool write_compact_weights(const char* path, const std::vector<int32_t>& params,
 bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error) {
   std::string data;
   if (!read_whole_file(path, &data, error)) return false;
+  return parse_compact_weights(data, path, params, error);
+}
+
+bool parse_compact_weights(const std::string& data, const char* path, std::vector<int32_t>* params,
+                           std::string* error) {
   const std::string where = std::string(path) + ": ";
   if (data.size() < sizeof MAGIC || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0) {
     *error = where + "not a compact weight file";

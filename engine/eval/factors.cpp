@@ -1,4 +1,4 @@
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 
 #include <algorithm>
 #include <mutex>

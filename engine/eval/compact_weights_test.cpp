@@ -1,4 +1,4 @@
-#include "tools/learn/compact_weights.h"
+#include "eval/compact_weights.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 
 #include "tests/support/temp_dir.h"
-#include "tools/learn/factors.h"
+#include "eval/factors.h"
 
 namespace {
 std::vector<int32_t> sparse_parameters() {

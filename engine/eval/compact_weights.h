@@ -19,3 +19,6 @@ bool write_compact_weights(const char* path, const std::vector<int32_t>& params,
 // Reads a file written for the current factor layout. False with a message
 // when it cannot be read, is cut short or malformed, or was written for another layout.
 bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error);
+// The same for the bytes of such a file; `path` names it in the message.
+bool parse_compact_weights(const std::string& data, const char* path, std::vector<int32_t>* params,
+                           std::string* error);
