@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
+#include "mate/check_moves.h"
+#include "mate/evasion_moves.h"
 #include "mate/mate_in_one.h"
 #include "movegen/attacks.h"
 #include "movegen/captures.h"
 #include "movegen/check.h"
 #include "movegen/evasions.h"
 #include "movegen/exchange.h"
+#include "movegen/geometry.h"
 #include "movegen/legal.h"
 #include "movegen/moves.h"
 #include "position/make_move.h"
@@ -41,6 +44,7 @@ constexpr int ARENA_MOVES = 2 * (MAX_SEARCH_PLY + 8) * MAX_MOVES;
 constexpr uint64_t SIDE_KEY = 0x9E3779B97F4A7C15ULL;  // keeps the two sides to move apart
 constexpr int POLL_INTERVAL = 1024;
 constexpr int REPETITION_REACH = 64;
+constexpr bool QUIET_CHECKS = true;  // quiet checks at the quiescence search's first ply
 
 // Ordering classes, far apart so that the scores within them never mix.
 constexpr int SCORE_TABLE_MOVE = 1 << 28;
@@ -101,6 +105,26 @@ void sort_rest(Move* list, int from, int n) {
 }
 
 bool same(const Move& a, const Move& b) { return is_move(a) && is_move(b) && same_move(a, b); }
+
+// The checks that capture nothing, each in its natural form (a pawn, bishop or rook
+// that may promote does): the quiescence search's first ply looks at them for the
+// mating attacks and forks that captures alone miss. `out` holds MATE_MOVES_CAPACITY.
+int quiet_checks(int side, Position& pos, Move* out) {
+  const int count = generate_checks(side, pos, out);
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const Move& m = out[i];
+    if (m.from >= 0) {
+      if (pos.board[m.to] != 0) continue;
+      const int type = std::abs(pos.board[m.from]);
+      if (!m.promote && (type == FU || type == KA || type == HI) &&
+          (promotion_rule[side][type][m.from] | promotion_rule[side][type][m.to]) != 0)
+        continue;
+    }
+    out[kept++] = m;
+  }
+  return kept;
+}
 }  // namespace
 
 Searcher::Searcher(int id, SearchShared& shared)
@@ -274,6 +298,8 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
   const int arena_mark = arena_top_;
   Move* list = move_arena_.get() + arena_top_;
   int n = f.in_check ? generate_evasions(side, pos, list) : generate_captures(side, pos, list);
+  if (QUIET_CHECKS && qdepth == 0 && !f.in_check && arena_top_ + n + MATE_MOVES_CAPACITY <= ARENA_MOVES)
+    n += quiet_checks(side, pos, list + n);
   arena_top_ += n;
   const uint16_t tt_move = hit ? te.move : 0;
   for (int i = 0; i < n; ++i) {
