@@ -90,4 +90,21 @@ TEST_F(BookToolsTest, BookIsKeyedWithTheGivenKeys) {
   EXPECT_EQ(probe_book(BLACK, position_key(p), &m), 1);
   EXPECT_EQ(probe_book(WHITE, position_key(p), &m), 0);
 }
+
+// A KIF collection gives the book and the records its CSA twins give, byte for byte.
+TEST_F(BookToolsTest, KifRecordsBuildWhatTheirCsaTwinsBuild) {
+  const fs::path data = fs::path(MURAVO_SOURCE_DIR) / "tests/data";
+  std::string twins;
+  for (int i = 1; i <= 10; ++i)
+    twins += " \"" + (data / ("games/gps-fs-game-00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".csa")).string() + "\"";
+  const std::string kif = " \"" + (data / "kif/gps-fs-games.kif").string() + "\"";
+  for (const char* command : {"make-book", "csa-to-records", "games-to-usi"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(tools(std::string(command) + " \"" + path("from-kif") + "\"" + kif), 0);
+    ASSERT_EQ(tools(std::string(command) + " \"" + path("from-csa") + "\"" + twins), 0);
+    const std::string built = file_text(path("from-kif"));
+    EXPECT_GT(built.size(), 1000u);
+    EXPECT_EQ(built, file_text(path("from-csa")));
+  }
+}
 }  // namespace

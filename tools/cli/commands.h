@@ -7,6 +7,7 @@ int tool_make_fv(int argc, char** argv);
 int tool_eval(int argc, char** argv);
 int tool_search(int argc, char** argv);
 int tool_csa_to_records(int argc, char** argv);
+int tool_games_to_usi(int argc, char** argv);
 int tool_make_book(int argc, char** argv);
 int tool_book_dump(int argc, char** argv);
 int tool_learn(int argc, char** argv);
