@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_init_tables();
   std::vector<std::string> notes;
-  fuzz_replay_games(read_kif_games(std::string_view(reinterpret_cast<const char*>(data), size), &notes));
+  fuzz_replay_games(
+      read_kif_games(std::string_view(reinterpret_cast<const char*>(data), size), &notes));
   return 0;
 }

@@ -17,20 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const TextBookPosition& p : positions) {
     fuzz_check_position(p.position, "a text book position");
     for (const TextBookMove& m : p.moves) {
-      fuzz_require(is_legal_record_move(p.side, p.position, m.move), "a book move is legal in its position");
+      fuzz_require(is_legal_record_move(p.side, p.position, m.move),
+                   "a book move is legal in its position");
       if (m.ponder.from == MOVE_NONE) continue;
       Position after = p.position;
       make_move(p.side, after, m.move);
-      fuzz_require(is_legal_record_move(1 - p.side, after, m.ponder), "a ponder move is legal after its move");
+      fuzz_require(is_legal_record_move(1 - p.side, after, m.ponder),
+                   "a ponder move is legal after its move");
     }
   }
   std::vector<BookEntry> entries[2];
   book_entries_of_text_book(positions, entries);
   for (const auto& side : entries)
-    for (const BookEntry& e : side) fuzz_require(e.weight >= 0 && e.weight <= 1000, "weights stay in 0..1000");
+    for (const BookEntry& e : side)
+      fuzz_require(e.weight >= 0 && e.weight <= 1000, "weights stay in 0..1000");
   const std::string written = write_text_book(positions);
   std::vector<std::string> again_notes;
-  fuzz_require(write_text_book(read_text_book(written, &again_notes)) == written && again_notes.empty(),
-               "the text written reads back as the same book");
+  fuzz_require(
+      write_text_book(read_text_book(written, &again_notes)) == written && again_notes.empty(),
+      "the text written reads back as the same book");
   return 0;
 }

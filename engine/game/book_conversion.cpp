@@ -20,7 +20,8 @@ struct Node {
 };
 }  // namespace
 
-std::vector<TextBookPosition> text_book_of_loaded_book(const std::vector<GameRecord>& games, BookWalkCounts* counts) {
+std::vector<TextBookPosition> text_book_of_loaded_book(const std::vector<GameRecord>& games,
+                                                       BookWalkCounts* counts) {
   *counts = BookWalkCounts{};
   std::vector<TextBookPosition> out;
   std::set<std::pair<int, uint64_t>> seen;
@@ -76,7 +77,8 @@ std::vector<TextBookPosition> text_book_of_loaded_book(const std::vector<GameRec
   return out;
 }
 
-void book_entries_of_text_book(const std::vector<TextBookPosition>& positions, std::vector<BookEntry> entries[2]) {
+void book_entries_of_text_book(const std::vector<TextBookPosition>& positions,
+                               std::vector<BookEntry> entries[2]) {
   for (int side = 0; side < 2; ++side) entries[side].clear();
   for (const TextBookPosition& p : positions) {
     int64_t best = 0;
@@ -90,7 +92,8 @@ void book_entries_of_text_book(const std::vector<TextBookPosition>& positions, s
       e.move.to = m.move.to;
       e.move.promote = m.move.promote;
       // Counts too large to multiply are scaled down first.
-      const int64_t share = m.count <= INT64_MAX / TOP_WEIGHT ? TOP_WEIGHT * m.count / best : m.count / (best / TOP_WEIGHT);
+      const int64_t share = m.count <= INT64_MAX / TOP_WEIGHT ? TOP_WEIGHT * m.count / best
+                                                              : m.count / (best / TOP_WEIGHT);
       e.weight = static_cast<int16_t>(m.count == 0 ? 0 : std::clamp<int64_t>(share, 1, TOP_WEIGHT));
       out.push_back(e);
     }

@@ -50,7 +50,8 @@ bool probe_text_book(int side, const Position& p, Move* move, Move* ponder) {
   const TextBookMove* best = nullptr;
   // A key shared by another position can name moves that are not legal here.
   for (const TextBookMove& m : found->second)
-    if ((best == nullptr || preferred(m, *best)) && is_legal_record_move(side, p, m.move)) best = &m;
+    if ((best == nullptr || preferred(m, *best)) && is_legal_record_move(side, p, m.move))
+      best = &m;
   if (best == nullptr) return false;
   *move = best->move;
   *ponder = best->ponder;

@@ -46,12 +46,15 @@ class TextBookReader {
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
     for_each_line(text, [this](int line_number, std::string_view line) {
       line_number_ = line_number;
-      if (line_number == 1 && !line.starts_with(TEXT_BOOK_HEADER.substr(0, TEXT_BOOK_HEADER.find(' '))))
+      if (line_number == 1 &&
+          !line.starts_with(TEXT_BOOK_HEADER.substr(0, TEXT_BOOK_HEADER.find(' '))))
         note("the header '" + std::string(TEXT_BOOK_HEADER) + "' is missing");
       const std::vector<std::string_view> words = words_of(line);
       if (words.empty() || words[0].starts_with("#") || words[0].starts_with("//")) return;
-      if (words[0] == "sfen") position_line(words);
-      else move_line(words);
+      if (words[0] == "sfen")
+        position_line(words);
+      else
+        move_line(words);
     });
     return std::move(positions_);
   }
@@ -73,7 +76,8 @@ class TextBookReader {
       note("the ply " + quoted(words[4]) + " is not a number from 1 on; its moves are skipped");
       return;
     }
-    const std::string sfen = std::string(words[1]) + " " + std::string(words[2]) + " " + std::string(words[3]);
+    const std::string sfen =
+        std::string(words[1]) + " " + std::string(words[2]) + " " + std::string(words[3]);
     std::string error;
     if (!parse_sfen(sfen, entry.position, &entry.side, &error)) {
       note("bad position: " + error + "; its moves are skipped");
@@ -81,8 +85,8 @@ class TextBookReader {
     }
     refused_ = false;
     // The same position again (whatever its ply) adds to the first one.
-    const auto [found, added] =
-        index_.try_emplace(position_text(entry.position, entry.side), static_cast<int>(positions_.size()));
+    const auto [found, added] = index_.try_emplace(position_text(entry.position, entry.side),
+                                                   static_cast<int>(positions_.size()));
     if (added) positions_.push_back(entry);
     current_ = found->second;
     current_line_ = line_number_;
@@ -100,7 +104,8 @@ class TextBookReader {
            std::to_string(current_line_) + "; skipped");
       return;
     }
-    if ((words.size() > 2 && !parse_number(words[2], &m.value)) || (words.size() > 3 && !parse_number(words[3], &m.depth)) ||
+    if ((words.size() > 2 && !parse_number(words[2], &m.value)) ||
+        (words.size() > 3 && !parse_number(words[3], &m.depth)) ||
         (words.size() > 4 && (!parse_number(words[4], &m.count) || m.count < 0))) {
       note("VALUE, DEPTH and COUNT must be whole numbers (COUNT not negative); move skipped");
       return;
@@ -115,7 +120,8 @@ class TextBookReader {
       Position after = entry.position;
       make_move(entry.side, after, m.move);
       if (!legal_move(words[1], 1 - entry.side, after, &m.ponder)) {
-        note("ponder move " + quoted(words[1]) + " is not legal after " + std::string(words[0]) + "; none kept");
+        note("ponder move " + quoted(words[1]) + " is not legal after " + std::string(words[0]) +
+             "; none kept");
         m.ponder = Move{};
       }
     }
@@ -137,13 +143,15 @@ bool is_text_book(std::string_view text) {
   return text.starts_with(TEXT_BOOK_HEADER.substr(0, TEXT_BOOK_HEADER.find(' ')));
 }
 
-std::vector<TextBookPosition> read_text_book(std::string_view text, std::vector<std::string>* notes) {
+std::vector<TextBookPosition> read_text_book(std::string_view text,
+                                             std::vector<std::string>* notes) {
   return TextBookReader(notes).read(text);
 }
 
 std::string write_text_book(const std::vector<TextBookPosition>& positions) {
   std::vector<std::pair<std::string, const TextBookPosition*>> sorted;
-  for (const TextBookPosition& p : positions) sorted.emplace_back(position_text(p.position, p.side), &p);
+  for (const TextBookPosition& p : positions)
+    sorted.emplace_back(position_text(p.position, p.side), &p);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out = std::string(TEXT_BOOK_HEADER) + "\n";

@@ -39,7 +39,8 @@ bool is_text_book(std::string_view text);
 // a move that is not legal in its position, a bad number; a ponder move that is not
 // legal after its move becomes none. Fields after COUNT are ignored; missing PONDER,
 // VALUE, DEPTH or COUNT read as none and 0. Needs the key table and geometry.
-std::vector<TextBookPosition> read_text_book(std::string_view text, std::vector<std::string>* notes);
+std::vector<TextBookPosition> read_text_book(std::string_view text,
+                                             std::vector<std::string>* notes);
 
 // The text of `positions` with the header: positions sorted by their SFEN, each with its
 // moves in the order given.

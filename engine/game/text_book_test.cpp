@@ -18,7 +18,8 @@
 
 namespace {
 constexpr const char* START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b -";
-constexpr const char* AFTER_7G7F = "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w -";
+constexpr const char* AFTER_7G7F =
+    "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w -";
 
 class TextBookTest : public ::testing::Test {
  protected:
@@ -52,23 +53,31 @@ Position position_of(const char* sfen) {
 // concerns; comments, CRLF and short move lines are fine.
 TEST_F(TextBookTest, BadLinesAreNamedAndTheRestIsRead) {
   const std::string text = std::string("#YANEURAOU-DB2016 1.00\r\n") +
-                           "7g7f none 0 0 1\n"                            // 2: no position yet
-                           "// a comment\n"                               // 3
-                           "sfen " + START + " 1\r\n"                     // 4
-                           "7g7f 3c3d 10 20 30 extra words\n"             // 5: fields after COUNT ignored
-                           "2g2f\n"                                       // 6: PONDER .. COUNT missing
-                           "7g7e none 0 0 1\n"                            // 7: illegal
-                           "5g5f none x 0 1\n"                            // 8: bad VALUE
-                           "6g6f none 0 0 -1\n"                           // 9: negative COUNT
-                           "7g7f none 0 0 5\n"                            // 10: again
-                           "1g1f 7g7f 0 0 1\n"                            // 11: ponder not legal
-                           "sfen 9/9/9 b - 1\n"                           // 12: bad position
-                           "7g7f none 0 0 1\n"                            // 13: skipped quietly
-                           "sfen " + START + " 0\n"                       // 14: bad ply
-                           "sfen " + AFTER_7G7F + "\n"                    // 15: no ply is fine
-                           "3c3d none -5 0 2\n"                           // 16
-                           "sfen " + START + " 9\n"                       // 17: the start again
-                           "9g9f none 0 0 1\n";                           // 18
+                           "7g7f none 0 0 1\n"  // 2: no position yet
+                           "// a comment\n"     // 3
+                           "sfen " +
+                           START +
+                           " 1\r\n"                            // 4
+                           "7g7f 3c3d 10 20 30 extra words\n"  // 5: fields after COUNT ignored
+                           "2g2f\n"                            // 6: PONDER .. COUNT missing
+                           "7g7e none 0 0 1\n"                 // 7: illegal
+                           "5g5f none x 0 1\n"                 // 8: bad VALUE
+                           "6g6f none 0 0 -1\n"                // 9: negative COUNT
+                           "7g7f none 0 0 5\n"                 // 10: again
+                           "1g1f 7g7f 0 0 1\n"                 // 11: ponder not legal
+                           "sfen 9/9/9 b - 1\n"                // 12: bad position
+                           "7g7f none 0 0 1\n"                 // 13: skipped quietly
+                           "sfen " +
+                           START +
+                           " 0\n"  // 14: bad ply
+                           "sfen " +
+                           AFTER_7G7F +
+                           "\n"                  // 15: no ply is fine
+                           "3c3d none -5 0 2\n"  // 16
+                           "sfen " +
+                           START +
+                           " 9\n"                // 17: the start again
+                           "9g9f none 0 0 1\n";  // 18
   std::vector<std::string> notes;
   const std::vector<TextBookPosition> positions = read_text_book(text, &notes);
   const std::vector<std::string> expected_notes = {
@@ -93,7 +102,9 @@ TEST_F(TextBookTest, BadLinesAreNamedAndTheRestIsRead) {
     int value, depth;
     int64_t count;
   };
-  const Expected start[] = {{"7g7f", "3c3d", 10, 20, 30}, {"2g2f", "none", 0, 0, 0}, {"1g1f", "none", 0, 0, 1},
+  const Expected start[] = {{"7g7f", "3c3d", 10, 20, 30},
+                            {"2g2f", "none", 0, 0, 0},
+                            {"1g1f", "none", 0, 0, 1},
                             {"9g9f", "none", 0, 0, 1}};
   ASSERT_EQ(positions[0].moves.size(), std::size(start));
   for (size_t i = 0; i < std::size(start); ++i) {
@@ -161,7 +172,8 @@ TEST_F(TextBookTest, ProbeTakesTheHighestCountThenValueThenFileOrder) {
 // The BookFile choice: a text book is told by its first line and empties book.bin;
 // a book.bin drops the text book.
 TEST_F(TextBookTest, BookFileTellsTextFromBinary) {
-  const std::string text = std::string("#YANEURAOU-DB2016 1.00\nsfen ") + START + " 1\n7g7f none 0 0 1\n";
+  const std::string text =
+      std::string("#YANEURAOU-DB2016 1.00\nsfen ") + START + " 1\n7g7f none 0 0 1\n";
   std::ofstream(temp_.file("book.db")) << text;
   std::vector<std::string> notes;
   std::vector<BookEntry> entries[2];
@@ -182,8 +194,10 @@ TEST_F(TextBookTest, BookFileTellsTextFromBinary) {
 TEST_F(TextBookTest, EntriesWeighCountsAgainstTheBestOfTheirPosition) {
   std::vector<std::string> notes;
   const std::vector<TextBookPosition> positions = read_text_book(
-      std::string("#YANEURAOU-DB2016 1.00\nsfen ") + START + " 1\n2g2f none 0 0 1\n7g7f none 0 0 3\n5g5f none 0 0 0\n"
-      "sfen " + AFTER_7G7F + " 2\n3c3d none 0 0 9223372036854775807\n8c8d none 0 0 4611686018427387904\n",
+      std::string("#YANEURAOU-DB2016 1.00\nsfen ") + START +
+          " 1\n2g2f none 0 0 1\n7g7f none 0 0 3\n5g5f none 0 0 0\n"
+          "sfen " +
+          AFTER_7G7F + " 2\n3c3d none 0 0 9223372036854775807\n8c8d none 0 0 4611686018427387904\n",
       &notes);
   ASSERT_TRUE(notes.empty()) << notes.front();
   std::vector<BookEntry> entries[2];

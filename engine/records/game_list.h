@@ -21,8 +21,10 @@ class GameList {
   // the side that mated when no ending was read, else with the winner the ending set.
   void keep(GameReplay& r, bool ended, bool cut) {
     if (r.game.moves.empty()) return;
-    if (cut) r.game.winner = NO_WINNER;
-    else if (!ended && side_to_move_is_mated(r)) r.game.winner = 1 - r.side;
+    if (cut)
+      r.game.winner = NO_WINNER;
+    else if (!ended && side_to_move_is_mated(r))
+      r.game.winner = 1 - r.side;
     games.push_back(r.game);
   }
 

@@ -44,7 +44,8 @@ int take_digit(std::string_view& s) {
 
 // A rank 1..9 in kanji numerals (as KIF writes ranks), or a digit; 0 when none.
 int take_rank(std::string_view& s) {
-  static constexpr std::string_view KANJI[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  static constexpr std::string_view KANJI[] = {"一", "二", "三", "四", "五",
+                                               "六", "七", "八", "九"};
   for (int r = 1; r <= 9; ++r)
     if (take(s, KANJI[r - 1])) return r;
   return take_digit(s);
@@ -75,9 +76,11 @@ Ending take_ending(std::string_view& s) {
     Ending ending;
   };
   static constexpr Word WORDS[] = {
-      {"投了", Ending::MOVER_LOST},     {"詰み", Ending::MOVER_LOST},    {"切れ負け", Ending::MOVER_LOST},
-      {"反則負け", Ending::MOVER_LOST}, {"反則勝ち", Ending::MOVER_WON}, {"入玉勝ち", Ending::MOVER_WON},
-      {"中断", Ending::NO_RESULT},      {"千日手", Ending::NO_RESULT},   {"持将棋", Ending::NO_RESULT},
+      {"投了", Ending::MOVER_LOST},     {"詰み", Ending::MOVER_LOST},
+      {"切れ負け", Ending::MOVER_LOST}, {"反則負け", Ending::MOVER_LOST},
+      {"反則勝ち", Ending::MOVER_WON},  {"入玉勝ち", Ending::MOVER_WON},
+      {"中断", Ending::NO_RESULT},      {"千日手", Ending::NO_RESULT},
+      {"持将棋", Ending::NO_RESULT},
   };
   for (const Word& w : WORDS)
     if (take(s, w.text)) return w.ending;
@@ -87,13 +90,13 @@ Ending take_ending(std::string_view& s) {
 // A game of the text being read.
 struct KifGame {
   GameReplay replay;
-  int last_to = -1;      // destination of the last move, for 同
-  bool any_line = false; // a move or end line was read (a header after it starts a new game)
-  bool skipped = false;  // not an even game from the start position: its moves are not read
-  bool branches = false; // past the main line
-  bool ended = false;    // an end line was read
+  int last_to = -1;        // destination of the last move, for 同
+  bool any_line = false;   // a move or end line was read (a header after it starts a new game)
+  bool skipped = false;    // not an even game from the start position: its moves are not read
+  bool branches = false;   // past the main line
+  bool ended = false;      // an end line was read
   bool after_end = false;  // a move line followed it
-  bool cut = false;      // stopped before an unreadable or illegal move
+  bool cut = false;        // stopped before an unreadable or illegal move
 };
 
 class KifReader {
@@ -146,14 +149,15 @@ class KifReader {
     if (game_.any_line || game_.branches) end_game();
     const std::string_view key = trimmed(s.substr(0, colon));
     const std::string_view value = trimmed(s.substr(colon + std::string_view("：").size()));
-    if (key == "手合割" && value != "平手") skip_game("handicap '" + std::string(value) + "' (only even games are read)");
-    if (key.ends_with("持駒")) skip_game("pieces in hand (only games from the standard start are read)");
+    if (key == "手合割" && value != "平手")
+      skip_game("handicap '" + std::string(value) + "' (only even games are read)");
+    if (key.ends_with("持駒"))
+      skip_game("pieces in hand (only games from the standard start are read)");
   }
 
   void move_line(std::string_view s) {
     game_.any_line = true;
-    if (game_.branches || game_.skipped) return;
-    if (game_.cut) return;
+    if (game_.branches || game_.skipped || game_.cut) return;
     if (game_.ended) {
       // The result stands; the stray lines are named once.
       if (!game_.after_end) note("moves after the game's end line are ignored");
@@ -162,16 +166,19 @@ class KifReader {
     }
     const std::string text(s);
     int number = 0;
-    while (!s.empty() && s[0] >= '0' && s[0] <= '9' && number < 100000) number = number * 10 + (s[0] - '0'), s.remove_prefix(1);
+    for (; !s.empty() && s[0] >= '0' && s[0] <= '9'; s.remove_prefix(1))
+      if (number < 100000) number = number * 10 + (s[0] - '0');
     skip_blanks(s);
     GameReplay& r = game_.replay;
     const int expected = static_cast<int>(r.game.moves.size()) + 1;
     if (number != expected)
-      return cut("move number " + std::to_string(number) + " where " + std::to_string(expected) + " was due in '" +
-                 text + "'");
+      return cut("move number " + std::to_string(number) + " where " + std::to_string(expected) +
+                 " was due in '" + text + "'");
     if (const Ending e = take_ending(s); e != Ending::NONE) {
       game_.ended = true;
-      r.game.winner = e == Ending::MOVER_LOST ? 1 - r.side : e == Ending::MOVER_WON ? r.side : NO_WINNER;
+      r.game.winner = e == Ending::MOVER_LOST  ? 1 - r.side
+                      : e == Ending::MOVER_WON ? r.side
+                                               : NO_WINNER;
       return;
     }
     Move m;

@@ -48,13 +48,17 @@ TEST_F(KifGameTest, FixtureTwinsReadAsTheirCsaGames) {
     const char* kif;
     std::vector<std::string> csa;
   };
-  std::vector<Twin> twins = {{"kif/fs-fs-game-0001.kifu", {"games/fs-fs-game-0001.csa"}}, {"kif/gps-fs-games.kif", {}}};
-  for (int i = 1; i <= 10; ++i) twins[1].csa.push_back("games/gps-fs-game-00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".csa");
+  std::vector<Twin> twins = {{"kif/fs-fs-game-0001.kifu", {"games/fs-fs-game-0001.csa"}},
+                             {"kif/gps-fs-games.kif", {}}};
+  for (int i = 1; i <= 10; ++i)
+    twins[1].csa.push_back("games/gps-fs-game-00" + std::string(i < 10 ? "0" : "") +
+                           std::to_string(i) + ".csa");
   for (const Twin& twin : twins) {
     SCOPED_TRACE(twin.kif);
     const std::string bytes = file_text((data_dir() / twin.kif).string());
     const std::string utf8 = record_text_as_utf8(bytes);
-    std::string renamed = replaced(replaced(replaced(utf8, "成銀", "全"), "成桂", "圭"), "成香", "杏");
+    std::string renamed =
+        replaced(replaced(replaced(utf8, "成銀", "全"), "成桂", "圭"), "成香", "杏");
     renamed = replaced(replaced(renamed, "龍", "竜"), "玉", "王");
     ASSERT_NE(renamed, utf8);
     for (const std::string& text : {bytes, renamed}) {
@@ -64,7 +68,8 @@ TEST_F(KifGameTest, FixtureTwinsReadAsTheirCsaGames) {
       ASSERT_EQ(games.size(), twin.csa.size());
       for (size_t g = 0; g < games.size(); ++g) {
         std::vector<std::string> csa_notes;
-        const std::vector<GameRecord> csa = read_csa_games(file_text((data_dir() / twin.csa[g]).string()), &csa_notes);
+        const std::vector<GameRecord> csa =
+            read_csa_games(file_text((data_dir() / twin.csa[g]).string()), &csa_notes);
         ASSERT_EQ(csa.size(), 1u);
         EXPECT_EQ(usi_moves(games[g]), usi_moves(csa[0])) << twin.csa[g];
         EXPECT_EQ(games[g].winner, csa[0].winner) << twin.csa[g];
@@ -73,7 +78,8 @@ TEST_F(KifGameTest, FixtureTwinsReadAsTheirCsaGames) {
   }
 }
 
-constexpr const char* HEADER = "開始日時：2026/01/01\n手合割：平手\n手数----指手---------消費時間--\n";
+constexpr const char* HEADER =
+    "開始日時：2026/01/01\n手合割：平手\n手数----指手---------消費時間--\n";
 
 // Move forms: the same square, drops with and without 打, promotion and its refusal.
 TEST_F(KifGameTest, MoveForms) {
@@ -82,15 +88,18 @@ TEST_F(KifGameTest, MoveForms) {
     const char* usi;
   };
   const Case cases[] = {
-      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ２二角成(88)\n4 同　銀(31)\n5 ４五角打", "7g7f 3c3d 8h2b+ 3a2b B*4e"},
-      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ２二角不成(88)\n4 同銀(31)\n5 ４五角", "7g7f 3c3d 8h2b 3a2b B*4e"},
+      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ２二角成(88)\n4 同　銀(31)\n5 ４五角打",
+       "7g7f 3c3d 8h2b+ 3a2b B*4e"},
+      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ２二角不成(88)\n4 同銀(31)\n5 ４五角",
+       "7g7f 3c3d 8h2b 3a2b B*4e"},
       {"   1 ７六歩(77)   ( 0:01/00:00:01)\n   2 ３四歩(33)   ( 0:02/00:00:02)+", "7g7f 3c3d"},
       {"1 76歩(77)\n2 3四歩(33)", "7g7f 3c3d"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moves);
     std::vector<std::string> notes;
-    const std::vector<GameRecord> games = read_kif_games(std::string(HEADER) + c.moves + "\n", &notes);
+    const std::vector<GameRecord> games =
+        read_kif_games(std::string(HEADER) + c.moves + "\n", &notes);
     EXPECT_TRUE(notes.empty()) << notes.front();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(usi_moves(games[0]), c.usi);
@@ -103,13 +112,15 @@ TEST_F(KifGameTest, EndLinesGiveTheResult) {
     const char* word;
     int winner;
   };
-  const Case cases[] = {{"投了", BLACK},    {"詰み", BLACK},       {"切れ負け", BLACK}, {"反則負け", BLACK},
-                        {"反則勝ち", WHITE}, {"入玉勝ち", WHITE}, {"中断", NO_WINNER}, {"千日手", NO_WINNER},
-                        {"持将棋", NO_WINNER}, {"", NO_WINNER}};
+  const Case cases[] = {{"投了", BLACK},     {"詰み", BLACK},       {"切れ負け", BLACK},
+                        {"反則負け", BLACK}, {"反則勝ち", WHITE},   {"入玉勝ち", WHITE},
+                        {"中断", NO_WINNER}, {"千日手", NO_WINNER}, {"持将棋", NO_WINNER},
+                        {"", NO_WINNER}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     std::vector<std::string> notes;
-    const std::string text = std::string(HEADER) + "1 ７六歩(77)\n" + (*c.word ? std::string("2 ") + c.word + "\n" : "");
+    const std::string text =
+        std::string(HEADER) + "1 ７六歩(77)\n" + (*c.word ? std::string("2 ") + c.word + "\n" : "");
     const std::vector<GameRecord> games = read_kif_games(text, &notes);
     EXPECT_TRUE(notes.empty()) << notes.front();
     ASSERT_EQ(games.size(), 1u);
@@ -168,12 +179,14 @@ TEST_F(KifGameTest, BadMovesCutTheGameWithTheirLine) {
       {"1 ５五玉打", 0, "line 4: unreadable move"},
       {"1 ５五歩打", 0, "line 4: illegal move"},
       {"1 ７六歩(7", 0, "line 4: illegal move"},
-      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ７五歩(76)\n4 同　歩(34)", 3, "line 7: illegal move '4 同　歩(34)'"},
+      {"1 ７六歩(77)\n2 ３四歩(33)\n3 ７五歩(76)\n4 同　歩(34)", 3,
+       "line 7: illegal move '4 同　歩(34)'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moves);
     std::vector<std::string> notes;
-    const std::vector<GameRecord> games = read_kif_games(std::string(HEADER) + c.moves + "\n", &notes);
+    const std::vector<GameRecord> games =
+        read_kif_games(std::string(HEADER) + c.moves + "\n", &notes);
     ASSERT_EQ(games.size(), c.kept > 0 ? 1u : 0u);
     if (c.kept > 0) {
       EXPECT_EQ(games[0].moves.size(), c.kept);
@@ -194,13 +207,17 @@ TEST(TextEncoding, ShiftJisToUtf8) {
       {"\x82\x50\x8E\x4F\x95\xE0\x93\xAF\x81\x40\x8B\xE2\x91\xC5", "１三歩同　銀打"},
       {"\x8E\xE8\x8D\x87\x8A\x84\x81\x46\x95\xBD\x8E\xE8", "手合割：平手"},
       {"\x93\x8A\x97\xB9\x82\xDD\x82\xAF\x82\xBF", "投了みけち"},
-      {"\x88\x9F\x0A\x8B", "\xEF\xBF\xBD\n\xEF\xBF\xBD"},  // a kanji outside the table; a lead byte at the end
-      {"\x81\x0A" "A\xB1", "\xEF\xBF\xBD\nA\xEF\xBF\xBD"},  // a lead byte before a line feed; half-width kana
-      {"\xEF\xBB\xBF\xE6\xAD\xA9", "歩"},                 // UTF-8 with a byte order mark
+      {"\x88\x9F\x0A\x8B",
+       "\xEF\xBF\xBD\n\xEF\xBF\xBD"},  // a kanji outside the table; a lead byte at the end
+      {"\x81\x0A"
+       "A\xB1",
+       "\xEF\xBF\xBD\nA\xEF\xBF\xBD"},     // a lead byte before a line feed; half-width kana
+      {"\xEF\xBB\xBF\xE6\xAD\xA9", "歩"},  // UTF-8 with a byte order mark
       {"歩\xE6\xAD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // broken UTF-8 is read as Shift_JIS
   };
   for (const Case& c : cases) EXPECT_EQ(record_text_as_utf8(c.bytes), c.utf8);
   EXPECT_TRUE(is_utf8("歩 and ascii"));
-  for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE6\xAD"}) EXPECT_FALSE(is_utf8(bad));
+  for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE6\xAD"})
+    EXPECT_FALSE(is_utf8(bad));
 }
 }  // namespace

@@ -14,11 +14,14 @@ int write_loaded_book_as_text(const std::vector<GameRecord>& games, const char* 
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "%zu positions, %ld moves written to %s\n", positions.size(), counts.written, out);
+  std::fprintf(stderr, "%zu positions, %ld moves written to %s\n", positions.size(), counts.written,
+               out);
   if (counts.unreached > 0)
-    std::fprintf(stderr,
-                 "%ld entries of positions not reached from the start by book moves%s are not written\n",
-                 counts.unreached, games.empty() ? " (--games FILE finds more)" : " or along the games");
-  if (counts.resign > 0) std::fprintf(stderr, "%ld resign entries are not written\n", counts.resign);
+    std::fprintf(
+        stderr,
+        "%ld entries of positions not reached from the start by book moves%s are not written\n",
+        counts.unreached, games.empty() ? " (--games FILE finds more)" : " or along the games");
+  if (counts.resign > 0)
+    std::fprintf(stderr, "%ld resign entries are not written\n", counts.resign);
   return 0;
 }

@@ -23,10 +23,14 @@ int tool_book_to_text(int argc, char** argv) {
   bool games_follow = false;
   std::vector<const char*> files;
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) keys = argv[++i];
-    else if (std::strcmp(argv[i], "--games") == 0) games_follow = true;
-    else if (games_follow && std::strncmp(argv[i], "--", 2) != 0) files.push_back(argv[i]);
-    else return usage();
+    if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
+      keys = argv[++i];
+    else if (std::strcmp(argv[i], "--games") == 0)
+      games_follow = true;
+    else if (games_follow && std::strncmp(argv[i], "--", 2) != 0)
+      files.push_back(argv[i]);
+    else
+      return usage();
   }
   init_geometry();
   if (!use_keys(keys)) return 1;

@@ -29,7 +29,8 @@ int tool_games_to_usi(int argc, char** argv) {
   std::string out;
   for (const GameRecord& g : games) {
     out += std::to_string(game_result(g)) + "\t";
-    for (size_t i = 0; i < g.moves.size(); ++i) out += std::string(i ? " " : "") + move_to_usi(g.moves[i]);
+    for (size_t i = 0; i < g.moves.size(); ++i)
+      out += std::string(i ? " " : "") + move_to_usi(g.moves[i]);
     out += "\n";
   }
   if (to_stdout) {

@@ -12,7 +12,8 @@
 
 int tool_text_to_book(int argc, char** argv) {
   const char* keys = nullptr;
-  if (argc == 5 && std::strcmp(argv[3], "--keys") == 0) keys = argv[4];
+  if (argc == 5 && std::strcmp(argv[3], "--keys") == 0)
+    keys = argv[4];
   else if (argc != 3) {
     std::fprintf(stderr, "usage: text-to-book TEXT OUT [--keys FILE]\n");
     return 2;
@@ -34,7 +35,7 @@ int tool_text_to_book(int argc, char** argv) {
   }
   replace_book(entries);
   if (!write_book_file(argv[2])) return 1;
-  std::fprintf(stderr, "%zu positions, %ld book entries written to %s\n", positions.size(), book_entry_count(),
-               argv[2]);
+  std::fprintf(stderr, "%zu positions, %ld book entries written to %s\n", positions.size(),
+               book_entry_count(), argv[2]);
   return 0;
 }
