@@ -91,10 +91,13 @@ void book_entries_of_text_book(const std::vector<TextBookPosition>& positions,
       e.move.from = m.move.from;
       e.move.to = m.move.to;
       e.move.promote = m.move.promote;
-      // Counts too large to multiply are scaled down first.
-      const int64_t share = m.count <= INT64_MAX / TOP_WEIGHT ? TOP_WEIGHT * m.count / best
-                                                              : m.count / (best / TOP_WEIGHT);
-      e.weight = static_cast<int16_t>(m.count == 0 ? 0 : std::clamp<int64_t>(share, 1, TOP_WEIGHT));
+      // Counts too large to multiply are scaled down first; a count of 0 (maybe every
+      // count of the position) weighs 0.
+      if (m.count > 0) {
+        const int64_t share = m.count <= INT64_MAX / TOP_WEIGHT ? TOP_WEIGHT * m.count / best
+                                                                : m.count / (best / TOP_WEIGHT);
+        e.weight = static_cast<int16_t>(std::clamp<int64_t>(share, 1, TOP_WEIGHT));
+      }
       out.push_back(e);
     }
     std::stable_sort(out.begin() + first, out.end(),

@@ -197,15 +197,20 @@ TEST_F(TextBookTest, EntriesWeighCountsAgainstTheBestOfTheirPosition) {
       std::string("#YANEURAOU-DB2016 1.00\nsfen ") + START +
           " 1\n2g2f none 0 0 1\n7g7f none 0 0 3\n5g5f none 0 0 0\n"
           "sfen " +
-          AFTER_7G7F + " 2\n3c3d none 0 0 9223372036854775807\n8c8d none 0 0 4611686018427387904\n",
+          AFTER_7G7F +
+          " 2\n3c3d none 0 0 9223372036854775807\n8c8d none 0 0 4611686018427387904\n"
+          // A position whose every count is 0.
+          "sfen lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3\n2g2f none 0 0 "
+          "0\n",
       &notes);
   ASSERT_TRUE(notes.empty()) << notes.front();
   std::vector<BookEntry> entries[2];
   book_entries_of_text_book(positions, entries);
-  ASSERT_EQ(entries[BLACK].size(), 3u);
+  ASSERT_EQ(entries[BLACK].size(), 4u);
   EXPECT_EQ(entries[BLACK][0].weight, 1000);
   EXPECT_EQ(entries[BLACK][1].weight, 333);
   EXPECT_EQ(entries[BLACK][2].weight, 0);
+  EXPECT_EQ(entries[BLACK][3].weight, 0);
   EXPECT_EQ(usi(entries[BLACK][0].move), "7g7f");
   ASSERT_EQ(entries[WHITE].size(), 2u);
   EXPECT_EQ(entries[WHITE][0].weight, 1000);
