@@ -4,7 +4,7 @@
 usage: match.py --engine KEY=VALUE... --engine KEY=VALUE... [--openings FILE] [--games N]
                 [--tc TC] [--tolerance MS] [--max-plies N] [--concurrency K]
                 [--tools build/muravo-tools] [--pgn-like OUT] [--log-dir DIR] [--plot PNG]
-       match.py --make-openings OUT --from SELFPLAY.txt [--plies P] [--count C]
+       match.py --make-openings OUT --from GAMES [--plies P] [--count C] [--tools build/muravo-tools]
 
 Each engine is a list of KEY=VALUE words after --engine:
   name=NAME            display name (default: the program's file name)
@@ -250,6 +250,24 @@ def load_openings(path):
     if not openings:
         raise ValueError(f"{path}: no openings")
     return openings
+
+
+# Game record files that muravo-tools reads (games-to-usi) for --make-openings.
+RECORD_SUFFIXES = (".csa", ".kif", ".kifu")
+
+
+def opening_source_lines(path, tools):
+    """RESULT<TAB>MOVES lines of `path`: a CSA or KIF record file (by its name) as
+    `muravo-tools games-to-usi` writes its games, with every move checked; any other
+    file as it is (self-play lines). ValueError when the tools fail."""
+    if not path.lower().endswith(RECORD_SUFFIXES):
+        with open(path) as f:
+            return f.readlines()
+    done = subprocess.run([tools, "games-to-usi", "-", path], capture_output=True, text=True)
+    sys.stderr.write(done.stderr)
+    if done.returncode != 0:
+        raise ValueError(f"{path}: no games read by {tools} games-to-usi")
+    return done.stdout.splitlines(True)
 
 
 def make_openings(lines, plies, count):
@@ -775,7 +793,8 @@ def main(argv=None):
     parser.add_argument("--plot", metavar="PNG", help="draw the running Elo with its interval (needs --pgn-like "
                                                       "and gnuplot), every 10 games and at the end")
     parser.add_argument("--make-openings", metavar="OUT", help="write an openings file and stop")
-    parser.add_argument("--from", dest="source", help="self-play file for --make-openings")
+    parser.add_argument("--from", dest="source",
+                        help="self-play file, or CSA/KIF records (.csa, .kif, .kifu), for --make-openings")
     parser.add_argument("--plies", type=int, default=16)
     parser.add_argument("--count", type=int, default=100)
     args = parser.parse_args(argv)
@@ -783,8 +802,11 @@ def main(argv=None):
     if args.make_openings:
         if not args.source:
             parser.error("--make-openings needs --from FILE")
-        with open(args.source) as f:
-            lines = make_openings(f, args.plies, args.count)
+        try:
+            lines = make_openings(opening_source_lines(args.source, args.tools), args.plies, args.count)
+        except (OSError, ValueError) as e:
+            print(f"match.py: {e}", file=sys.stderr)
+            return 1
         with open(args.make_openings, "w") as f:
             f.writelines(line + "\n" for line in lines)
         print(f"{len(lines)} openings of {args.plies} plies written to {args.make_openings}")

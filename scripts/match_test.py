@@ -118,6 +118,20 @@ class OpeningsTest(unittest.TestCase):
         self.assertEqual(match.make_openings(lines, 2, 10), ["7g7f 3c3d", "2g2f 8c8d"])
         self.assertEqual(match.make_openings(lines, 3, 2), ["7g7f 3c3d 2g2f", "2g2f 8c8d 2f2e"])
 
+    @unittest.skipUnless(os.path.isfile(os.environ.get("MURAVO_TOOLS", "")), "MURAVO_TOOLS names no muravo-tools")
+    def test_openings_from_kif_records_match_their_csa_twins(self):
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
+        tools = os.environ["MURAVO_TOOLS"]
+        kif = match.opening_source_lines(os.path.join(root, "kif", "gps-fs-games.kif"), tools)
+        csa = [line for i in range(1, 11)
+               for line in match.opening_source_lines(os.path.join(root, "games", f"gps-fs-game-{i:04d}.csa"), tools)]
+        self.assertEqual(len(kif), 10)
+        self.assertEqual(kif, csa)
+        self.assertEqual(match.make_openings(kif, 6, 3), match.make_openings(csa, 6, 3))
+        self.assertEqual(len(match.make_openings(kif, 6, 3)), 3)
+        with self.assertRaises(ValueError):
+            match.opening_source_lines(os.path.join(root, "perft.kif"), tools)  # not there
+
     def test_schedule_swaps_colours_and_cycles(self):
         self.assertEqual(match.schedule(5, 2), [(1, 0, True), (2, 0, False), (3, 1, True), (4, 1, False),
                                                 (5, 0, True)])

@@ -1,5 +1,5 @@
 // The standard USI mode's play options through the engine binary: the book switched
-// off, another book file, the book's last ply, the network delay and resigning on
+// off, another book file (book.bin or a text book), the book's last ply, the network delay and resigning on
 // the score. Each is honoured, and a bad value is refused with an "info string" line.
 #include <gtest/gtest.h>
 
@@ -156,6 +156,47 @@ TEST(UsiPlayOptions, BookSwitchMaxPlyAndFile) {
   const std::optional<std::string> line = engine.read_line();
   ASSERT_TRUE(line);
   EXPECT_EQ(*line, "info string setoption: cannot read the book missing.bin; playing without a book");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// BookFile naming a text book: its move for the position comes at once, with its ponder
+// move, the first move included; a bad line is named on stderr and the rest is played;
+// a book.bin named after it takes over again.
+TEST(UsiPlayOptions, TextBookIsPlayed) {
+  EngineDirectory dir({.settings = STANDARD});
+  write_test_book(dir.file("other.bin"));
+  dir.write("book.db",
+            "#YANEURAOU-DB2016 1.00\n"
+            "sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1\n"
+            "7g7f 3c3d 0 0 1\n"
+            "2g2f 8c8d 0 0 5\n"
+            "sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2\n"
+            "1c1d none 0 0 1\n"
+            "9a9c none 0 0 9\n");  // line 7: not legal
+  EngineProcess engine(dir.path());
+  handshake(engine, {"BookFile value book.db"});
+  engine.send("usinewgame");
+  struct Step {
+    const char* position;
+    const char* answer;
+  };
+  const Step steps[] = {{"position startpos", "bestmove 2g2f ponder 8c8d"},
+                        {"position startpos moves 7g7f", "bestmove 1c1d"}};
+  for (const Step& step : steps) {
+    engine.send(step.position);
+    engine.send("go btime 0 wtime 0 byoyomi 1000");
+    std::vector<std::string> lines;
+    const std::optional<std::string> best = engine.read_until("bestmove ", &lines);
+    ASSERT_TRUE(best) << step.position;
+    EXPECT_EQ(*best, step.answer);
+    for (const std::string& l : lines) EXPECT_FALSE(l.starts_with("info ")) << l;
+  }
+  EXPECT_NE(engine.error_text().find("book.db: line 7: '9a9c' is not a legal move"), std::string::npos)
+      << engine.error_text();
+  engine.send("setoption name BookFile value other.bin");
+  const Answer a = ask(engine, "position startpos moves 7g7f", "go btime 0 wtime 0 byoyomi 1000");
+  EXPECT_EQ(a.move, "9a9b");
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
 }

@@ -10,6 +10,7 @@
 #include "files/end_process.h"
 #include "files/game_log.h"
 #include "game/book.h"
+#include "game/text_book.h"
 #include "game/go_control.h"
 #include "game/play_options.h"
 #include "game/ponder.h"
@@ -246,6 +247,12 @@ ThinkAnswer think_standard(const GoRequest& go) {
 
   // Instant answers, except for analysis and where the GUI turned the book off.
   if (!go.infinite && play_options.own_book && game_ply <= play_options.book_max_ply) {
+    Move move, ponder;
+    if (text_book_loaded() && probe_text_book(side, root_position, &move, &ponder)) {
+      ThinkAnswer answer{move_to_usi(move), ""};
+      if (ponder.from != MOVE_NONE) answer.ponder = move_to_usi(ponder);
+      return answer;
+    }
     if (game_ply == 0) return {move_to_usi(first_move()), ""};
     Move book_move;
     if (book_move_for(side, &book_move)) return {book_move.from == MOVE_NONE ? "resign" : move_to_usi(book_move), ""};

@@ -5,6 +5,7 @@
 
 #include "position/piece.h"
 #include "position/start_position.h"
+#include "records/game_list.h"
 #include "records/records.h"
 #include "records/text_lines.h"
 
@@ -21,11 +22,11 @@ struct CsaGame {
 
 class CsaReader {
  public:
-  explicit CsaReader(std::vector<std::string>* notes) : notes_(notes) { begin_game(); }
+  explicit CsaReader(std::vector<std::string>* notes) : list(notes) { begin_game(); }
 
   void read(std::string_view text) {
     for_each_line(text, [this](int line_number, std::string_view line) {
-      line_number_ = line_number;
+      list.set_line(line_number);
       if (!line.empty() && line[0] == '\'') return;  // comment, commas included
       // Several statements may share a line, separated by commas.
       size_t from = 0;
@@ -39,12 +40,10 @@ class CsaReader {
     end_game();
   }
 
-  std::vector<GameRecord> games;
+  GameList list;
 
  private:
-  void note(const std::string& text) {
-    notes_->push_back("line " + std::to_string(line_number_) + ": " + text);
-  }
+  void note(const std::string& text) { list.note(text); }
 
   void begin_game() {
     game_ = CsaGame{};
@@ -52,12 +51,7 @@ class CsaReader {
   }
 
   void end_game() {
-    GameReplay& r = game_.replay;
-    if (!r.game.moves.empty()) {
-      if (game_.cut) r.game.winner = NO_WINNER;
-      else if (!game_.ended && side_to_move_is_mated(r)) r.game.winner = 1 - r.side;
-      games.push_back(r.game);
-    }
+    list.keep(game_.replay, game_.ended, game_.cut);
     begin_game();
   }
 
@@ -170,14 +164,12 @@ class CsaReader {
     else winner = NO_WINNER;  // draws, interruptions, disputed endings
   }
 
-  std::vector<std::string>* notes_;
   CsaGame game_;
-  int line_number_ = 0;
 };
 }  // namespace
 
 std::vector<GameRecord> read_csa_games(std::string_view text, std::vector<std::string>* notes) {
   CsaReader reader(notes);
   reader.read(text);
-  return reader.games;
+  return reader.list.games;
 }

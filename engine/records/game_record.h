@@ -12,6 +12,9 @@ struct GameRecord {
   int winner = NO_WINNER;   // BLACK, WHITE or NO_WINNER
 };
 
+// The result as record lines write it: 1 BLACK won, -1 WHITE won, 0 otherwise.
+inline int game_result(const GameRecord& g) { return g.winner == BLACK ? 1 : g.winner == WHITE ? -1 : 0; }
+
 // A game being read: the position after its moves so far and the side to move there.
 struct GameReplay {
   Position position;

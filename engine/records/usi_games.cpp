@@ -4,20 +4,6 @@
 #include "records/text_lines.h"
 
 namespace {
-// The words of `s` separated by blanks.
-std::vector<std::string_view> words_of(std::string_view s) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < s.size()) {
-    while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
-    size_t end = at;
-    while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
-    if (end > at) words.push_back(s.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 // Reads the labelled form's result field; false when it is not 1, -1 or 0.
 bool parse_result(std::string_view field, int* winner) {
   if (field == "1") *winner = BLACK;

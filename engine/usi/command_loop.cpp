@@ -12,6 +12,7 @@
 #include "game/go_control.h"
 #include "game/init_game.h"
 #include "game/play_options.h"
+#include "game/text_book.h"
 #include "standard_search/search_options.h"
 #include "standard_search/search_pool.h"
 #include "standard_search/transposition_table.h"
@@ -64,6 +65,7 @@ void usi_handshake() {
     end_process(1);
   }
   load_book();
+  clear_text_book();
   std::printf("usiok\n");
 }
 
@@ -106,9 +108,9 @@ void set_option(std::string_view line) {
   }
   if (name == "BookFile") {
     // Read now, so that a book that is not there is named before the game; an empty
-    // name plays without a book.
+    // name plays without a book. A text book is told by its first line.
     const std::string path(value);
-    if (!load_book_file(path.c_str()) && !path.empty())
+    if (!load_book_or_text_book(path.c_str()) && !path.empty())
       std::printf("info string setoption: cannot read the book %s; playing without a book\n", path.c_str());
   }
   if (name == "BookMaxPly" && spin_value(name, value, 0, BOOK_PLY_LIMIT, "", &number))

@@ -90,4 +90,62 @@ TEST_F(BookToolsTest, BookIsKeyedWithTheGivenKeys) {
   EXPECT_EQ(probe_book(BLACK, position_key(p), &m), 1);
   EXPECT_EQ(probe_book(WHITE, position_key(p), &m), 0);
 }
+
+// A KIF collection gives the book and the records its CSA twins give, byte for byte.
+TEST_F(BookToolsTest, KifRecordsBuildWhatTheirCsaTwinsBuild) {
+  const fs::path data = fs::path(MURAVO_SOURCE_DIR) / "tests/data";
+  std::string twins;
+  for (int i = 1; i <= 10; ++i)
+    twins += " \"" + (data / ("games/gps-fs-game-00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".csa")).string() + "\"";
+  const std::string kif = " \"" + (data / "kif/gps-fs-games.kif").string() + "\"";
+  for (const char* command : {"make-book", "csa-to-records", "games-to-usi"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(tools(std::string(command) + " \"" + path("from-kif") + "\"" + kif), 0);
+    ASSERT_EQ(tools(std::string(command) + " \"" + path("from-csa") + "\"" + twins), 0);
+    const std::string built = file_text(path("from-kif"));
+    EXPECT_GT(built.size(), 1000u);
+    EXPECT_EQ(built, file_text(path("from-csa")));
+  }
+}
+
+// book.bin and the text book convert both ways without loss: make-book's text is its
+// book.bin, and the shipped book comes back byte for byte through text when its games
+// are given to find its positions (without them, what cannot be reached is named).
+TEST_F(BookToolsTest, TextBookRoundTrips) {
+  auto quoted = [this](const char* name) { return " \"" + path(name) + "\""; };
+  ASSERT_EQ(tools("make-book" + quoted("book.bin") + games_), 0);
+  ASSERT_EQ(tools("make-book" + quoted("book.db") + " --text" + games_), 0);
+  EXPECT_TRUE(file_text(path("book.db")).starts_with("#YANEURAOU-DB2016 1.00\nsfen "));
+  ASSERT_EQ(tools("text-to-book" + quoted("book.db") + quoted("again.bin")), 0);
+  EXPECT_EQ(file_text(path("again.bin")), file_text(path("book.bin")));
+  ASSERT_EQ(tools("book-to-text" + quoted("book.bin") + quoted("again.db") + " --games" + games_), 0);
+  EXPECT_EQ(file_text(path("again.db")), file_text(path("book.db")));
+  const ToolRun walked = run_tools(temp_, "book-to-text" + quoted("book.bin") + quoted("walked.db"));
+  ASSERT_EQ(walked.status, 0);
+  EXPECT_NE(walked.err.find("not reached from the start by book moves (--games FILE finds more)"), std::string::npos)
+      << walked.err;
+  EXPECT_LT(file_text(path("walked.db")).size(), file_text(path("book.db")).size());
+
+  const fs::path root(MURAVO_SOURCE_DIR);
+  ASSERT_EQ(tools("book-to-text \"" + (root / "data/book.bin").string() + "\"" + quoted("shipped.db") + " --games" +
+                  games_ + " \"" + (root / "data/selfplay-labelled.txt").string() + "\""),
+            0);
+  ASSERT_EQ(tools("text-to-book" + quoted("shipped.db") + quoted("shipped.bin")), 0);
+  EXPECT_EQ(file_text(path("shipped.bin")), file_text((root / "data/book.bin").string()));
+}
+
+// A text book's bad lines are named with the file and line; a book without a move
+// leaves the output as it is.
+TEST_F(BookToolsTest, TextToBookNamesBadLines) {
+  std::FILE* f = std::fopen(path("bad.db").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("#YANEURAOU-DB2016 1.00\nsfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1\n"
+             "7g7e none 0 0 1\n", f);
+  std::fclose(f);
+  const ToolRun r = run_tools(temp_, "text-to-book \"" + path("bad.db") + "\" \"" + path("bad.bin") + "\"");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find(path("bad.db") + ": line 3: '7g7e' is not a legal move"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no book move read"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("bad.bin")));
+}
 }  // namespace

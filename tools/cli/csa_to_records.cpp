@@ -1,4 +1,4 @@
-// csa-to-records OUT FILE ...: standard CSA game files to the benchmark's records format.
+// csa-to-records OUT FILE ...: game files (CSA, KIF or USI lines) to the benchmark's records format.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,10 +27,9 @@ int tool_csa_to_records(int argc, char** argv) {
   std::string out;
   long moves = 0;
   for (const GameRecord& g : games) {
-    const int result = g.winner == BLACK ? 1 : g.winner == WHITE ? -1 : 0;
     std::string line;
     for (const Move& m : g.moves) line += record_token(m);
-    out += std::to_string(g.moves.size()) + " " + std::to_string(result) + "\n" + line + "\n";
+    out += std::to_string(g.moves.size()) + " " + std::to_string(game_result(g)) + "\n" + line + "\n";
     moves += static_cast<long>(g.moves.size());
   }
   std::string error;

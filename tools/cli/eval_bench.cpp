@@ -17,8 +17,8 @@
 #include "position/make_move.h"
 #include "position/position.h"
 #include "position/start_position.h"
-#include "records/csa_game.h"
 #include "records/usi_games.h"
+#include "tools/cli/game_files.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -45,9 +45,8 @@ bool read_games(const std::string& path, std::vector<Game>* games) {
   std::ostringstream text;
   std::vector<GameRecord> records;
   std::vector<std::string> notes;
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".csa") == 0) {
-    text << in.rdbuf();
-    records = read_csa_games(text.str(), &notes);
+  if (game_file_format(path) != GameFileFormat::USI) {
+    if (!read_game_file(path.c_str(), &records)) return false;
   } else {
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#') text << line.substr(line.rfind('\t') + 1) << '\n';

@@ -6,6 +6,7 @@
 #include "files/whole_file.h"
 #include "position/keys.h"
 #include "records/csa_game.h"
+#include "records/kif_game.h"
 #include "records/usi_games.h"
 
 bool read_text_file(const char* path, std::string* text) {
@@ -21,14 +22,24 @@ bool any_games(const std::vector<GameRecord>& games, const char* out) {
   return false;
 }
 
+GameFileFormat game_file_format(std::string_view path) {
+  std::string name(path);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name.ends_with(".csa")) return GameFileFormat::CSA;
+  if (name.ends_with(".kif") || name.ends_with(".kifu")) return GameFileFormat::KIF;
+  return GameFileFormat::USI;
+}
+
 bool read_game_file(const char* path, std::vector<GameRecord>* games) {
   std::string text;
   if (!read_text_file(path, &text)) return false;
-  std::string name(path);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool csa = name.size() >= 4 && name.compare(name.size() - 4, 4, ".csa") == 0;
   std::vector<std::string> notes;
-  const std::vector<GameRecord> read = csa ? read_csa_games(text, &notes) : read_usi_games(text, &notes);
+  std::vector<GameRecord> read;
+  switch (game_file_format(path)) {
+    case GameFileFormat::CSA: read = read_csa_games(text, &notes); break;
+    case GameFileFormat::KIF: read = read_kif_games(text, &notes); break;
+    case GameFileFormat::USI: read = read_usi_games(text, &notes); break;
+  }
   for (const std::string& n : notes) std::fprintf(stderr, "%s: %s\n", path, n.c_str());
   games->insert(games->end(), read.begin(), read.end());
   return true;

@@ -1,6 +1,7 @@
 // Files of recorded games and key options shared by the book and record tools.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/game_record.h"
@@ -9,8 +10,12 @@
 // cannot be read.
 bool read_text_file(const char* path, std::string* text);
 
-// Appends the games of `path`: a CSA file when its name ends in ".csa" (any case), else a
-// file of USI move lines. Problems go to stderr as "PATH: line N: ...". False when the
+// How a game file is read, by its name's ending (any case): ".csa" CSA, ".kif" or ".kifu"
+// KIF (UTF-8 or Shift_JIS), anything else lines of USI moves.
+enum class GameFileFormat { CSA, KIF, USI };
+GameFileFormat game_file_format(std::string_view path);
+
+// Appends the games of `path`, read as game_file_format says. Problems go to stderr as "PATH: line N: ...". False when the
 // file cannot be read.
 bool read_game_file(const char* path, std::vector<GameRecord>* games);
 
