@@ -372,7 +372,10 @@ TEST_F(UsiGuiSimulator, QuickMateBeforeTheSearch) {
   lines.clear();
   answer = engine.read_until("bestmove", &lines, HANDSHAKE_WAIT);
   ASSERT_TRUE(answer);
-  for (const std::string& l : lines) EXPECT_FALSE(l.ends_with(mate_line)) << "the mate search ran: " << l;
+  // The search may find the same mate; the solver's line tells itself by its order of
+  // fields (the node count before the score).
+  for (const std::string& l : lines)
+    EXPECT_FALSE(l.ends_with(mate_line) && l.find(" nodes ") < l.find(" score ")) << "the mate search ran: " << l;
   moves.push_back(words_of(*answer)[1]);
   EXPECT_EQ(perft_check(moves), 0) << *answer;
   expect_clean(gui);
