@@ -467,11 +467,16 @@ class Timing:
         return text + f"; average {self.total / self.count:.0f} ms over {self.count} moves"
 
 
-def summary(results, names, timings):
-    """The end-of-match text."""
+def engine1_score(results):
+    """(wins, losses, draws) of engine 1."""
     w = sum(1 for r in results if r.for_engine1() == 1)
     l_ = sum(1 for r in results if r.for_engine1() == -1)
-    d = len(results) - w - l_
+    return w, l_, len(results) - w - l_
+
+
+def summary(results, names, timings):
+    """The end-of-match text."""
+    w, l_, d = engine1_score(results)
     lines = [f"{names[0]} vs {names[1]}: {len(results)} games, +{w} -{l_} ={d}"]
     if results:
         score = (w + 0.5 * d) / len(results)
@@ -700,10 +705,9 @@ def shadow_dir(workdir, root, worker):
 def progress_line(results, total, elapsed):
     """Games done of the total, the running score and Elo, the rate and the time left."""
     done = len(results)
-    w = sum(1 for r in results if r.for_engine1() == 1)
-    l_ = sum(1 for r in results if r.for_engine1() == -1)
-    elo, low, high = elo_interval(w, l_, done - w - l_)
-    return (f"match: {done} of {total} games, +{w} -{l_} ={done - w - l_}, Elo {elo:+.0f} ({low:+.0f} .. {high:+.0f}), "
+    w, l_, d = engine1_score(results)
+    elo, low, high = elo_interval(w, l_, d)
+    return (f"match: {done} of {total} games, +{w} -{l_} ={d}, Elo {elo:+.0f} ({low:+.0f} .. {high:+.0f}), "
             f"{elapsed / done:.0f} s a game, {elapsed * (total - done) / done / 60:.0f} min left")
 
 
