@@ -22,6 +22,7 @@
 #include "position/piece.h"
 #include "search/control.h"
 #include "standard_search/info_line.h"
+#include "standard_search/search_features.h"
 #include "standard_search/transposition_table.h"
 
 struct Searcher::Frame {
@@ -44,7 +45,7 @@ constexpr int ARENA_MOVES = 2 * (MAX_SEARCH_PLY + 8) * MAX_MOVES;
 constexpr uint64_t SIDE_KEY = 0x9E3779B97F4A7C15ULL;  // keeps the two sides to move apart
 constexpr int POLL_INTERVAL = 1024;
 constexpr int REPETITION_REACH = 64;
-constexpr bool QUIET_CHECKS = true;  // quiet checks at the quiescence search's first ply
+using namespace search_features;
 
 // Ordering classes, far apart so that the scores within them never mix.
 constexpr int SCORE_TABLE_MOVE = 1 << 28;
@@ -231,8 +232,9 @@ int Searcher::quiet_score(int ply, const Move& m) const {
   const Frame& f = frames_[ply + 2];
   const MoveHistories& h = *histories_;
   const int pt = piece_to_index(f.side, f.position, m);
-  return h.butterfly[f.side][origin_index(m)][m.to] + 2 * h.continuation[frames_[ply + 1].piece_to][pt] +
-         h.continuation[frames_[ply].piece_to][pt];
+  const int butterfly = h.butterfly[f.side][origin_index(m)][m.to];
+  if (!CONTINUATION) return butterfly;
+  return butterfly + 2 * h.continuation[frames_[ply + 1].piece_to][pt] + h.continuation[frames_[ply].piece_to][pt];
 }
 
 void Searcher::update_continuation(int ply, int piece_to, int bonus) {
@@ -385,7 +387,7 @@ int Searcher::cut_before_moves(int ply, int depth, int alpha, int beta, int eval
   const int pawn = pool_.pawn;
   // A mate at once is found by a look at the checks alone.
   Move mate;
-  if (mate_in_one(f.side, f.position, &mate)) {
+  if ((MATE_AT_NODES || root) && mate_in_one(f.side, f.position, &mate)) {
     if (root) {
       // First in the root's list, so that the iteration finds and reports it.
       for (size_t k = static_cast<size_t>(pv_index_) + 1; k < root_moves_.size(); ++k)
@@ -403,15 +405,15 @@ int Searcher::cut_before_moves(int ply, int depth, int alpha, int beta, int eval
   }
   if (PV || root || std::abs(beta) >= VALUE_MATE_IN_MAX) return VALUE_NONE;
   // Razoring: far below alpha, only captures could help.
-  if (depth <= 3 && eval + 2 * pawn + 2 * pawn * depth * depth < alpha) {
+  if (NODE_FUTILITY && depth <= 3 && eval + 2 * pawn + 2 * pawn * depth * depth < alpha) {
     const int v = qsearch<false>(alpha - 1, alpha, ply, 0);
     if (v < alpha) return v;
   }
   // Reverse futility: far above beta at a shallow depth.
-  if (depth < 8 && eval - pawn * (improving ? 2 * depth - 1 : 2 * depth) / 2 >= beta && eval < VALUE_EVAL_LIMIT)
+  if (NODE_FUTILITY && depth < 8 && eval - pawn * (improving ? 2 * depth - 1 : 2 * depth) / 2 >= beta && eval < VALUE_EVAL_LIMIT)
     return eval;
   // Null move: when passing still holds beta, a real move will.
-  if (cut_node && eval >= beta && f.static_eval >= beta - pawn / 8 * depth && ply >= null_move_min_ply_ &&
+  if (NULL_MOVE && cut_node && eval >= beta && f.static_eval >= beta - pawn / 8 * depth && ply >= null_move_min_ply_ &&
       frames_[ply + 1].current_move.from != MOVE_NONE && depth >= 2) {
     const int r = std::min(3 + depth / 3 + std::min((eval - beta) / (2 * pawn), 3), depth);
     enter_child(ply, Move{}, false);
@@ -441,7 +443,7 @@ void Searcher::score_moves(int ply, Move* list, int n, uint16_t tt_move) {
     for (int i = 0; i < n; ++i) list[i].order_score = i == 0 ? SCORE_TABLE_MOVE : n - i;
     return;
   }
-  const Move counter = frames_[ply + 1].piece_to != PIECE_TO_NONE
+  const Move counter = CONTINUATION && frames_[ply + 1].piece_to != PIECE_TO_NONE
                            ? unpack_move(histories_->counter[frames_[ply + 1].piece_to])
                            : Move{};
   for (int i = 0; i < n; ++i) {
@@ -576,7 +578,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
   }
   // Internal iterative reduction: without a table move the node is likely new and
   // less worth a full depth.
-  if (!root && tt_move == 0 && depth >= 4 && (PV || cut_node)) depth -= PV ? 1 : 2;
+  if (IIR && !root && tt_move == 0 && depth >= 4 && (PV || cut_node)) depth -= PV ? 1 : 2;
   if (depth <= 0) return qsearch<PV>(alpha, beta, ply, 0);
 
   // Moves and their order.
@@ -616,7 +618,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     const int reduction = reductions(depth, move_count);
 
     // Pruning at shallow depth, never while every move so far loses to a mate.
-    if (!root && best > VALUE_MATED_IN_MAX) {
+    if (SHALLOW_PRUNING && !root && best > VALUE_MATED_IN_MAX) {
       const int lmr_depth = std::max(depth - 1 - reduction, 0);
       if (quiet && !gives && move_count >= (3 + depth * depth) / (improving ? 1 : 2)) {
         skip_quiets = true;
@@ -627,7 +629,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
 
     // Extensions.
     int extension = 0;
-    if (!root && depth >= 7 && tt_move != 0 && pack_move(m) == tt_move && !singular_test && hit &&
+    if (SINGULAR && !root && depth >= 7 && tt_move != 0 && pack_move(m) == tt_move && !singular_test && hit &&
         std::abs(tt_value) < VALUE_MATE_IN_MAX && te.bound != TableBound::UPPER && te.depth >= depth - 3 &&
         ply < 2 * root_depth_) {
       // Singular: is the table's move the only good one here?
@@ -644,7 +646,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         arena_top_ = arena_mark;
         return singular_beta;  // several moves beat beta: the node cuts anyway
       } else if (tt_value >= beta) extension = -1;
-    } else if (gives && PV && ply < 2 * root_depth_) {
+    } else if (CHECK_EXTENSION && gives && PV && ply < 2 * root_depth_) {
       extension = 1;
     }
     const int new_depth = depth - 1 + extension;
@@ -655,7 +657,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
 
     int v;
     // Checks and answers to checks are never reduced: mates run through them.
-    if (depth >= 2 && move_count > 1 + (root ? 1 : 0) && (quiet || !PV) && !gives && !f.in_check) {
+    if (REDUCTIONS && depth >= 2 && move_count > 1 + (root ? 1 : 0) && (quiet || !PV) && !gives && !f.in_check) {
       // Late moves are searched shallower first.
       int r = reduction;
       if (PV) --r;
@@ -722,7 +724,7 @@ void Searcher::iteration(int depth) {
     const int previous = root_moves_[pv_index_].previous_score;
     int delta = pool_.pawn / 4 + std::abs(previous) / 64;
     int alpha = -VALUE_INFINITE, beta = VALUE_INFINITE;
-    if (depth >= 4 && previous > -VALUE_INFINITE && !is_mate_value(previous)) {
+    if (ASPIRATION && depth >= 4 && previous > -VALUE_INFINITE && !is_mate_value(previous)) {
       alpha = std::max(previous - delta, -VALUE_INFINITE);
       beta = std::min(previous + delta, VALUE_INFINITE);
     }
