@@ -1,0 +1,45 @@
+// Rewrites the labels of a shard (or of a slice of its records) with a search
+// teacher, keeping every other byte of every record, in the same order.
+//
+// Each record is labelled on its own (search_teacher.h), so the output depends
+// only on the input records and the teacher's options, not on the thread count;
+// slices [0, a) and [a, n) labelled apart and joined are the whole shard labelled.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/search_teacher.h"
+
+struct ShardLabelJob {
+  std::string in, out;
+  TeacherOptions teacher;
+  int threads = 1;
+  uint64_t first = 0;   // the first record labelled
+  int64_t count = -1;   // records labelled from `first`; -1: to the end
+};
+
+struct ShardLabelReport {
+  uint64_t records = 0;  // written
+  uint64_t searched = 0, mated = 0, kept = 0;
+  uint64_t nodes = 0;
+  // Old against new label over the records written.
+  double sum_abs_change = 0;
+  double sum_old = 0, sum_new = 0, sum_old2 = 0, sum_new2 = 0, sum_old_new = 0;
+  double correlation() const;
+};
+
+enum class LabelFault { NONE, INPUT, OUTPUT };
+
+// Labels the job's records into job.out (written through a temporary file, so a
+// failed run leaves nothing half made). `progress(done, total)` is called before
+// the first batch and after every batch. Pre: prepare_teacher succeeded for job.teacher. On failure returns
+// INPUT (a shard that cannot be read, is malformed or shorter than its header says,
+// or a slice beyond its end) or OUTPUT (job.out cannot be written), with the reason.
+LabelFault label_shard(const ShardLabelJob& job, ShardLabelReport* report,
+                       const std::function<void(uint64_t done, uint64_t total)>& progress, std::string* error);
+
+// Writes the records of `inputs`, one shard after the other, to one shard at `out`.
+LabelFault join_shards(const std::vector<std::string>& inputs, const std::string& out, uint64_t* records,
+                       std::string* error);
