@@ -445,6 +445,10 @@ int label(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  if (check_label_input(job, &error) != LabelFault::NONE) {
+    std::fprintf(stderr, "label: %s\n", error.c_str());
+    return 2;
+  }
   if (!prepare_teacher(t, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return t.kind == TeacherKind::OWN_SEARCH ? 2 : 1;

@@ -44,21 +44,37 @@ double ShardLabelReport::correlation() const {
   return var_old > 0 && var_new > 0 ? cov / std::sqrt(var_old * var_new) : 0;
 }
 
+namespace {
+// Opens job.in and finds how many records the job labels. INPUT with the reason
+// when the shard is unusable or the slice lies beyond its end.
+LabelFault open_slice(const ShardLabelJob& job, PositionShardReader* reader, uint64_t* total, std::string* error) {
+  if (!reader->open(job.in.c_str(), error)) return LabelFault::INPUT;
+  if (job.first > reader->count())
+    return fault(LabelFault::INPUT, error,
+                 job.in + ": --first " + std::to_string(job.first) + " is beyond its " +
+                     std::to_string(reader->count()) + " records");
+  const uint64_t available = reader->count() - job.first;
+  *total = job.count < 0 ? available : static_cast<uint64_t>(job.count);
+  if (*total > available)
+    return fault(LabelFault::INPUT, error,
+                 job.in + ": records " + std::to_string(job.first) + " to " + std::to_string(job.first + *total) +
+                     " asked for, it holds " + std::to_string(reader->count()));
+  return LabelFault::NONE;
+}
+}  // namespace
+
+LabelFault check_label_input(const ShardLabelJob& job, std::string* error) {
+  PositionShardReader reader;
+  uint64_t total = 0;
+  return open_slice(job, &reader, &total, error);
+}
+
 LabelFault label_shard(const ShardLabelJob& job, ShardLabelReport* report,
                        const std::function<void(uint64_t done, uint64_t total)>& progress, std::string* error) {
   *report = ShardLabelReport{};
   PositionShardReader reader;
-  if (!reader.open(job.in.c_str(), error)) return LabelFault::INPUT;
-  if (job.first > reader.count())
-    return fault(LabelFault::INPUT, error,
-                 job.in + ": --first " + std::to_string(job.first) + " is beyond its " +
-                     std::to_string(reader.count()) + " records");
-  const uint64_t available = reader.count() - job.first;
-  const uint64_t total = job.count < 0 ? available : static_cast<uint64_t>(job.count);
-  if (total > available)
-    return fault(LabelFault::INPUT, error,
-                 job.in + ": records " + std::to_string(job.first) + " to " + std::to_string(job.first + total) +
-                     " asked for, it holds " + std::to_string(reader.count()));
+  uint64_t total = 0;
+  if (const LabelFault f = open_slice(job, &reader, &total, error); f != LabelFault::NONE) return f;
   PackedPosition record;
   for (uint64_t i = 0; i < job.first; ++i)
     if (reader.next(&record, error) != ShardRead::RECORD) return LabelFault::INPUT;

@@ -40,6 +40,10 @@ enum class LabelFault { NONE, INPUT, OUTPUT };
 LabelFault label_shard(const ShardLabelJob& job, ShardLabelReport* report,
                        const std::function<void(uint64_t done, uint64_t total)>& progress, std::string* error);
 
+// The input checks of label_shard alone, cheap: for a command line to refuse a bad
+// job before it loads a teacher.
+LabelFault check_label_input(const ShardLabelJob& job, std::string* error);
+
 // Writes the records of `inputs`, one shard after the other, to one shard at `out`.
 LabelFault join_shards(const std::vector<std::string>& inputs, const std::string& out, uint64_t* records,
                        std::string* error);
