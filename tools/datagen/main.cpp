@@ -71,6 +71,16 @@ bool parse_option(const char* name, const char* text, T lo, T hi, T* out) {
   return true;
 }
 
+// The value after the option argv[*i], with *i moved onto it; nullptr, with a
+// message, when the option ends the line.
+const char* option_value(int argc, char** argv, int* i) {
+  if (*i + 1 >= argc) {
+    std::fprintf(stderr, "option '%s' needs a value\n", argv[*i]);
+    return nullptr;
+  }
+  return argv[++*i];
+}
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -244,11 +254,8 @@ int selfplay(int argc, char** argv, Ranks ranks) {
   bool games_given = false, rank_given = false, ranks_given = false;
   for (int i = 1; i < argc; ++i) {
     const char* name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "option '%s' needs a value\n", name);
-      return usage();
-    }
-    const char* value = argv[++i];
+    const char* value = option_value(argc, argv, &i);
+    if (value == nullptr) return usage();
     bool ok = true;
     if (!std::strcmp(name, "--out")) job.dir = value;
     else if (!std::strcmp(name, "--fv")) job.weights = value;
@@ -395,11 +402,8 @@ int label(int argc, char** argv) {
   int64_t first = 0;
   for (int i = 2; i < argc; ++i) {
     const char* name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "option '%s' needs a value\n", name);
-      return usage();
-    }
-    const char* value = argv[++i];
+    const char* value = option_value(argc, argv, &i);
+    if (value == nullptr) return usage();
     bool ok = true;
     if (!std::strcmp(name, "--out")) job.out = value;
     else if (!std::strcmp(name, "--by")) by = value;
