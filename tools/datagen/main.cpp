@@ -470,16 +470,18 @@ int label(int argc, char** argv) {
     return f == LabelFault::INPUT ? 2 : 1;
   }
   const double elapsed = seconds_since(start);
-  const double n = r.records > 0 ? static_cast<double>(r.records) : 1;
   std::fprintf(stderr,
-               "labelled %llu records into %s (%llu searched, %llu mated, %llu kept as they were), %.0f nodes a "
-               "search; %.1f s, %.2f records/s, %.2f records/s per thread; old against new label: mean "
-               "abs diff %.1f cp, correlation %.4f\n",
+               "labelled %llu records into %s (%llu searched, %llu without a legal move, %llu kept as they "
+               "were; %llu mate labels), %.0f nodes a search; %.1f s, %.2f records/s, %.2f records/s per thread\n"
+               "old against new label: mean abs diff %.1f cp, correlation %.4f; without mate labels (%llu "
+               "records): %.1f cp, %.4f\n",
                static_cast<unsigned long long>(r.records), job.out.c_str(),
                static_cast<unsigned long long>(r.searched), static_cast<unsigned long long>(r.mated),
-               static_cast<unsigned long long>(r.kept), r.searched ? static_cast<double>(r.nodes) / r.searched : 0.0,
-               elapsed, r.records / elapsed, r.records / elapsed / job.threads, r.sum_abs_change / n,
-               r.correlation());
+               static_cast<unsigned long long>(r.kept), static_cast<unsigned long long>(r.mate_labels),
+               r.searched ? static_cast<double>(r.nodes) / r.searched : 0.0, elapsed, r.records / elapsed,
+               r.records / elapsed / job.threads, r.all.mean_abs_diff(), r.all.correlation(),
+               static_cast<unsigned long long>(r.no_mates.records), r.no_mates.mean_abs_diff(),
+               r.no_mates.correlation());
   return 0;
 }
 

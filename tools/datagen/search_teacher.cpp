@@ -45,9 +45,16 @@ constexpr int kOslNodesModeLimit = 20 * kOslLimitPerPly;
 constexpr size_t kOslTableCapacity = 1000000;
 constexpr int kOslRecordLimit = 0;
 
-// The engine's table for one position's search: room for a depth-8 search
-// without much replacement, small enough to empty before every position.
-constexpr size_t kOwnTableMegabytes = 16;
+// The engine's table for one position's search: four slots for every node the
+// search may visit, so that it is seldom a quarter full, and no larger, since it
+// is emptied before every position (emptying 16 MB takes longer than a depth-4
+// search). A depth-D search visits about 900 x 1.7^(D - 4) nodes (879 at depth 4,
+// 2,540 at depth 6, with the learned weights).
+size_t own_table_megabytes(const TeacherOptions& o) {
+  const double nodes = o.nodes > 0 ? static_cast<double>(o.nodes) : 900 * std::pow(1.7, o.depth - 4);
+  constexpr double kSlotBytes = 16, kSlotsPerNode = 4;
+  return static_cast<size_t>(std::clamp(std::ceil(nodes * kSlotsPerNode * kSlotBytes / (1 << 20)), 1.0, 256.0));
+}
 
 TeacherLabel mated_label(int side) {
   TeacherLabel t;
@@ -111,7 +118,7 @@ int shown_score(const RootMove& rm) {
 class OwnSearchTeacher : public SearchTeacher {
  public:
   explicit OwnSearchTeacher(const TeacherOptions& o) : options_(o) {
-    table_.resize(kOwnTableMegabytes);
+    table_.resize(own_table_megabytes(o));
     shared_.table = &table_;
     shared_.silent = true;
     shared_.threads = 1;

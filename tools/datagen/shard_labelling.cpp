@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "files/little_endian.h"
+#include "tools/datagen/labeller.h"
 #include "tools/learn/position_shard.h"
 
 namespace {
@@ -25,18 +26,25 @@ void add(ShardLabelReport* r, int old_label, const TeacherLabel& t) {
   r->searched += t.source == LabelSource::SEARCHED;
   r->mated += t.source == LabelSource::MATED;
   r->kept += t.source == LabelSource::KEPT;
+  r->mate_labels += std::abs(t.label) >= kMateLabel;
   r->nodes += t.nodes;
-  const double a = old_label, b = t.label;
-  r->sum_abs_change += std::abs(a - b);
-  r->sum_old += a;
-  r->sum_new += b;
-  r->sum_old2 += a * a;
-  r->sum_new2 += b * b;
-  r->sum_old_new += a * b;
+  r->all.add(old_label, t.label);
+  if (std::abs(old_label) < kMateLabel && std::abs(t.label) < kMateLabel) r->no_mates.add(old_label, t.label);
 }
 }  // namespace
 
-double ShardLabelReport::correlation() const {
+void LabelAgreement::add(int old_label, int new_label) {
+  const double a = old_label, b = new_label;
+  ++records;
+  sum_abs_diff += std::abs(a - b);
+  sum_old += a;
+  sum_new += b;
+  sum_old2 += a * a;
+  sum_new2 += b * b;
+  sum_old_new += a * b;
+}
+
+double LabelAgreement::correlation() const {
   if (records < 2) return 0;
   const double n = static_cast<double>(records);
   const double cov = sum_old_new - sum_old * sum_new / n;

@@ -20,14 +20,24 @@ struct ShardLabelJob {
   int64_t count = -1;   // records labelled from `first`; -1: to the end
 };
 
+// How far two labels of the same records lie apart.
+struct LabelAgreement {
+  uint64_t records = 0;
+  double sum_abs_diff = 0;
+  double sum_old = 0, sum_new = 0, sum_old2 = 0, sum_new2 = 0, sum_old_new = 0;
+  void add(int old_label, int new_label);
+  double mean_abs_diff() const { return records ? sum_abs_diff / static_cast<double>(records) : 0; }
+  double correlation() const;  // Pearson's; 0 when either side is constant
+};
+
 struct ShardLabelReport {
   uint64_t records = 0;  // written
   uint64_t searched = 0, mated = 0, kept = 0;
+  uint64_t mate_labels = 0;  // new labels at +-kMateLabel
   uint64_t nodes = 0;
-  // Old against new label over the records written.
-  double sum_abs_change = 0;
-  double sum_old = 0, sum_new = 0, sum_old2 = 0, sum_new2 = 0, sum_old_new = 0;
-  double correlation() const;
+  // Old against new label: over every record, and over those where neither is a
+  // mate (a few mates found by one search alone outweigh everything else).
+  LabelAgreement all, no_mates;
 };
 
 enum class LabelFault { NONE, INPUT, OUTPUT };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "osl/numEffectState.h"
@@ -258,4 +259,23 @@ TEST(ShardLabelling, CommandLineRefusesBadInputWithStatus2) {
   EXPECT_FALSE(fs::exists(dir / "out.shard"));
   EXPECT_EQ(run_datagen("label " + good + out + osl + " --first 3 --count 2"), 0);
   EXPECT_EQ(fs::file_size(dir / "out.shard"), POSITION_SHARD_HEADER_BYTES + 2u * PACKED_POSITION_BYTES);
+}
+
+// The figures printed at the end, on labels whose answers are known.
+TEST(ShardLabelling, AgreementFigures) {
+  const struct {
+    std::vector<std::pair<int, int>> pairs;  // old, new
+    double mean_abs_diff, correlation;
+  } cases[] = {
+      {{{100, 100}, {-50, -50}, {300, 300}}, 0, 1},
+      {{{100, -100}, {-50, 50}, {300, -300}}, 300, -1},
+      {{{0, 10}, {100, 210}, {200, 410}}, 110, 1},  // new = 2 old + 10
+      {{{5, 7}, {5, 9}}, 3, 0},                     // no spread: no correlation
+  };
+  for (const auto& c : cases) {
+    LabelAgreement a;
+    for (const auto& [o, n] : c.pairs) a.add(o, n);
+    EXPECT_DOUBLE_EQ(a.mean_abs_diff(), c.mean_abs_diff);
+    EXPECT_NEAR(a.correlation(), c.correlation, 1e-12);
+  }
 }
