@@ -1,4 +1,5 @@
-// muravo-datagen: labels positions with libosl's quiescence search.
+// muravo-datagen: labels positions with libosl's quiescence search, and relabels shards
+// with a deeper search (libosl's or the engine's own).
 //   relabel DATA [--games N]
 //   walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]
 //        [--length L] [--margin CP] [--min-ply P] [--every N]
