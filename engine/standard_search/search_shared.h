@@ -1,5 +1,5 @@
-// What the threads of one standard-mode search share besides the table: the stop
-// signal, the node counters (one cache line each) and the pawn's worth.
+// What the threads of one standard-mode search share: the table, the stop signal,
+// the node counters (one cache line each) and the pawn's worth.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -7,8 +7,13 @@
 #include "search/clock.h"
 #include "search/control.h"
 #include "standard_search/search_options.h"
+#include "standard_search/transposition_table.h"
 
 struct SearchShared {
+  // The engine's one table; a tool that runs independent searches side by side
+  // gives each its own.
+  TranspositionTable* table = &standard_table;
+  bool silent = false;  // no "info" lines: for callers that want only the value
   std::atomic<bool> stop{false};
   int pawn = 100;     // piece_value[FU] when the search started
   int threads = 1;    // searchers running

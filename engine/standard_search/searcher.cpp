@@ -193,7 +193,7 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   f.current_move = m;
   if (is_move(m)) {
     make_move(f.side, child.position, m);
-    standard_table.prefetch(node_key(child.position, child.side));
+    pool_.table->prefetch(node_key(child.position, child.side));
     f.piece_to = piece_to_index(f.side, f.position, m);
     child.plies_from_null = f.plies_from_null + 1;
   } else {
@@ -269,7 +269,7 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
   const int side = f.side;
   const uint64_t key = node_key(pos, side);
   TableEntry te;
-  const bool hit = standard_table.probe(key, &te);
+  const bool hit = pool_.table->probe(key, &te);
   const int tt_value = hit ? value_from_table(te.value, ply) : VALUE_NONE;
   const int tt_depth = qdepth == 0 ? 0 : -1;
   if (!PV && hit && te.depth >= tt_depth && te.bound != TableBound::NONE &&
@@ -288,7 +288,7 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
                           : te.bound == TableBound::UPPER || te.bound == TableBound::EXACT))
       stand = tt_value;
     if (stand >= beta) {
-      if (!hit) standard_table.store(key, value_to_table(stand, ply), eval, tt_depth, TableBound::LOWER, 0);
+      if (!hit) pool_.table->store(key, value_to_table(stand, ply), eval, tt_depth, TableBound::LOWER, 0);
       return stand;
     }
     if (stand > alpha) alpha = stand;
@@ -354,7 +354,7 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
   const TableBound bound = best >= beta ? TableBound::LOWER
                            : PV && best > old_alpha ? TableBound::EXACT
                                                     : TableBound::UPPER;
-  standard_table.store(key, value_to_table(best, ply), f.static_eval == VALUE_NONE ? 0 : f.static_eval, tt_depth,
+  pool_.table->store(key, value_to_table(best, ply), f.static_eval == VALUE_NONE ? 0 : f.static_eval, tt_depth,
                        bound, pack_move(best_move));
   return best;
 }
@@ -395,7 +395,7 @@ int Searcher::cut_before_moves(int ply, int depth, int alpha, int beta, int eval
       return VALUE_NONE;
     }
     const int v = mate_in(ply + 1);
-    standard_table.store(key, value_to_table(v, ply), f.static_eval, std::min(depth + 6, 200), TableBound::EXACT,
+    pool_.table->store(key, value_to_table(v, ply), f.static_eval, std::min(depth + 6, 200), TableBound::EXACT,
                          pack_move(mate));
     if (PV) {
       pv_length_[ply + 1] = ply + 1;
@@ -549,7 +549,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
   const bool singular_test = is_move(excluded);
   const uint64_t key = node_key(pos, side);
   TableEntry te;
-  const bool hit = !singular_test && standard_table.probe(key, &te);
+  const bool hit = !singular_test && pool_.table->probe(key, &te);
   const int tt_value = hit ? value_from_table(te.value, ply) : VALUE_NONE;
   const uint16_t tt_move = root ? pack_move(root_moves_[pv_index_].move) : hit ? te.move : 0;
   if (!PV && hit && te.depth >= depth && tt_value != VALUE_NONE && te.bound != TableBound::NONE &&
@@ -709,7 +709,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     const TableBound bound = best >= beta ? TableBound::LOWER
                              : PV && is_move(best_move) ? TableBound::EXACT
                                                         : TableBound::UPPER;
-    standard_table.store(key, value_to_table(best, ply), f.static_eval == VALUE_NONE ? 0 : f.static_eval, depth,
+    pool_.table->store(key, value_to_table(best, ply), f.static_eval == VALUE_NONE ? 0 : f.static_eval, depth,
                          bound, pack_move(best_move));
   }
   return best;
@@ -831,6 +831,7 @@ void Searcher::run(const SearchJob& job) {
 }
 
 void Searcher::report(int depth) const {
+  if (pool_.silent) return;
   const int pv_count = std::min<int>(job_->multi_pv, static_cast<int>(root_moves_.size()));
   const int64_t elapsed = pool_.elapsed_ms();
   const uint64_t nodes = pool_.total_nodes();
@@ -838,7 +839,7 @@ void Searcher::report(int depth) const {
     const RootMove& rm = root_moves_[k];
     if (rm.score == -VALUE_INFINITE) continue;
     const std::string text = info_line(depth, std::max(rm.selective_depth, depth), job_->multi_pv > 1 ? k + 1 : 0,
-                                       rm.score, pool_.pawn, nodes, elapsed, standard_table.hashfull(), rm.pv);
+                                       rm.score, pool_.pawn, nodes, elapsed, pool_.table->hashfull(), rm.pv);
     std::fputs(text.c_str(), stdout);
   }
   std::fflush(stdout);

@@ -1,9 +1,13 @@
-// muravo-datagen: labels positions with libosl's quiescence search.
+// muravo-datagen: labels positions with libosl's quiescence search, and relabels shards
+// with a deeper search (libosl's or the engine's own).
 //   relabel DATA [--games N]
 //   walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]
 //        [--length L] [--margin CP] [--min-ply P] [--every N]
 //   selfplay --out DIR --games N [--seed S] [--nodes K] [--fv FILE] [--book FILE] ... [--merge FILE]
 //   merge DIR --out FILE [--games N]
+//   label IN.shard --out OUT.shard --by osl-search|own-search [--nodes N | --depth D] [--fv FILE]
+//         [--threads T] [--first R --count C]
+//   join IN.shard... --out OUT.shard
 // Built with MURAVO_MPI (muravo-datagen-mpi), selfplay runs as the ranks of an
 // MPI job: each rank plays its own chunks, rank 0 adds up and merges.
 #include <algorithm>
@@ -15,12 +19,16 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/datagen/labeller.h"
 #include "tools/datagen/relabel.h"
+#include "tools/common/progress.h"
 #include "tools/datagen/selfplay_run.h"
+#include "tools/datagen/shard_labelling.h"
 #include "tools/datagen/walk_runner.h"
 
 #ifdef MURAVO_MPI
@@ -40,7 +48,12 @@ int usage() {
                "              [--near-best PERCENT] [--near-best-margin CP] [--near-best-tries N]\n"
                "              [--resign CP] [--max-plies N] [--chunk-games G] [--rank R --ranks N]\n"
                "              [--merge FILE]\n"
-               "       muravo-datagen merge DIR --out FILE [--games N]\n");
+               "       muravo-datagen merge DIR --out FILE [--games N]\n"
+               "       muravo-datagen label IN.shard --out OUT.shard --by osl-search|own-search\n"
+               "              (--nodes N | --depth D) [--fv FILE] [--threads T] [--first R] [--count C]\n"
+               "              new labels by a search, every other byte kept; own-search needs --fv\n"
+               "              (an expanded fv.bin); osl-search's depth D is libosl's limit D*200\n"
+               "       muravo-datagen join IN.shard... --out OUT.shard\n");
   return 2;
 }
 
@@ -57,6 +70,16 @@ bool parse_option(const char* name, const char* text, T lo, T hi, T* out) {
   }
   *out = value;
   return true;
+}
+
+// The value after the option argv[*i], with *i moved onto it; nullptr, with a
+// message, when the option ends the line.
+const char* option_value(int argc, char** argv, int* i) {
+  if (*i + 1 >= argc) {
+    std::fprintf(stderr, "option '%s' needs a value\n", argv[*i]);
+    return nullptr;
+  }
+  return argv[++*i];
 }
 
 double seconds_since(Clock::time_point start) {
@@ -232,11 +255,8 @@ int selfplay(int argc, char** argv, Ranks ranks) {
   bool games_given = false, rank_given = false, ranks_given = false;
   for (int i = 1; i < argc; ++i) {
     const char* name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "option '%s' needs a value\n", name);
-      return usage();
-    }
-    const char* value = argv[++i];
+    const char* value = option_value(argc, argv, &i);
+    if (value == nullptr) return usage();
     bool ok = true;
     if (!std::strcmp(name, "--out")) job.dir = value;
     else if (!std::strcmp(name, "--fv")) job.weights = value;
@@ -374,6 +394,131 @@ int merge(int argc, char** argv) {
   return 0;
 }
 
+int label(int argc, char** argv) {
+  if (argc < 2) return usage();
+  ShardLabelJob job;
+  job.in = argv[1];
+  TeacherOptions& t = job.teacher;
+  std::string by;
+  int64_t first = 0;
+  for (int i = 2; i < argc; ++i) {
+    const char* name = argv[i];
+    const char* value = option_value(argc, argv, &i);
+    if (value == nullptr) return usage();
+    bool ok = true;
+    if (!std::strcmp(name, "--out")) job.out = value;
+    else if (!std::strcmp(name, "--by")) by = value;
+    else if (!std::strcmp(name, "--fv")) t.weights = value;
+    else if (!std::strcmp(name, "--nodes")) ok = parse_option<int64_t>(name, value, 1, INT32_MAX, &t.nodes);
+    else if (!std::strcmp(name, "--depth")) ok = parse_option(name, value, 1, 60, &t.depth);
+    else if (!std::strcmp(name, "--threads")) ok = parse_option(name, value, 1, 256, &job.threads);
+    else if (!std::strcmp(name, "--first")) ok = parse_option<int64_t>(name, value, 0, INT64_MAX, &first);
+    else if (!std::strcmp(name, "--count")) ok = parse_option<int64_t>(name, value, 0, INT64_MAX, &job.count);
+    else {
+      std::fprintf(stderr, "unknown option '%s'\n", name);
+      return usage();
+    }
+    if (!ok) return 2;
+  }
+  job.first = static_cast<uint64_t>(first);
+  if (job.out.empty()) {
+    std::fprintf(stderr, "label needs --out FILE\n");
+    return usage();
+  }
+  if (by == "osl-search") {
+    t.kind = TeacherKind::OSL_SEARCH;
+    if (!t.weights.empty()) {
+      std::fprintf(stderr, "--fv is for own-search: osl-search uses gpsshogi-data's evaluation\n");
+      return 2;
+    }
+  } else if (by == "own-search") {
+    t.kind = TeacherKind::OWN_SEARCH;
+    if (t.weights.empty()) {
+      std::fprintf(stderr, "own-search needs --fv FILE (an expanded fv.bin)\n");
+      return 2;
+    }
+    if (!std::ifstream(t.weights, std::ios::binary)) {
+      std::fprintf(stderr, "cannot read %s\n", t.weights.c_str());
+      return 2;
+    }
+  } else {
+    std::fprintf(stderr, "label needs --by osl-search or --by own-search\n");
+    return usage();
+  }
+  if ((t.nodes > 0) == (t.depth > 0)) {
+    std::fprintf(stderr, "label needs one of --nodes N and --depth D\n");
+    return 2;
+  }
+  std::string error;
+  if (check_label_input(job, &error) != LabelFault::NONE) {
+    std::fprintf(stderr, "label: %s\n", error.c_str());
+    return 2;
+  }
+  if (!prepare_teacher(t, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return t.kind == TeacherKind::OWN_SEARCH ? 2 : 1;
+  }
+  ShardLabelReport r;
+  const Clock::time_point start = Clock::now();
+  std::unique_ptr<Progress> progress;
+  const LabelFault f = label_shard(job, &r, [&](uint64_t done, uint64_t total) {
+    if (!progress) progress = std::make_unique<Progress>("label", "records", static_cast<double>(total));
+    progress->update(static_cast<double>(done));
+  }, &error);
+  if (progress) progress->finish();
+  if (f != LabelFault::NONE) {
+    std::fprintf(stderr, "label: %s\n", error.c_str());
+    return f == LabelFault::INPUT ? 2 : 1;
+  }
+  const double elapsed = seconds_since(start);
+  std::fprintf(stderr,
+               "labelled %llu records into %s (%llu searched, %llu without a legal move, %llu kept as they "
+               "were; %llu mate labels), %.0f nodes a search; %.1f s, %.2f records/s, %.2f records/s per thread\n"
+               "old against new label: mean abs diff %.1f cp, correlation %.4f; without mate labels (%llu "
+               "records): %.1f cp, %.4f\n",
+               static_cast<unsigned long long>(r.records), job.out.c_str(),
+               static_cast<unsigned long long>(r.searched), static_cast<unsigned long long>(r.mated),
+               static_cast<unsigned long long>(r.kept), static_cast<unsigned long long>(r.mate_labels),
+               r.searched ? static_cast<double>(r.nodes) / r.searched : 0.0, elapsed, r.records / elapsed,
+               r.records / elapsed / job.threads, r.all.mean_abs_diff(), r.all.correlation(),
+               static_cast<unsigned long long>(r.no_mates.records), r.no_mates.mean_abs_diff(),
+               r.no_mates.correlation());
+  return 0;
+}
+
+int join(int argc, char** argv) {
+  std::vector<std::string> inputs;
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--out")) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "option '--out' needs a value\n");
+        return usage();
+      }
+      out = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
+      return usage();
+    } else {
+      inputs.push_back(argv[i]);
+    }
+  }
+  if (out.empty() || inputs.empty()) {
+    std::fprintf(stderr, "join needs shards and --out FILE\n");
+    return usage();
+  }
+  uint64_t records = 0;
+  std::string error;
+  const LabelFault f = join_shards(inputs, out, &records, &error);
+  if (f != LabelFault::NONE) {
+    std::fprintf(stderr, "join: %s\n", error.c_str());
+    return f == LabelFault::INPUT ? 2 : 1;
+  }
+  std::fprintf(stderr, "joined %llu records of %zu shards into %s\n", static_cast<unsigned long long>(records),
+               inputs.size(), out.c_str());
+  return 0;
+}
+
 int dispatch(int argc, char** argv, const Ranks& ranks) {
   if (argc < 2) return ranks.rank == 0 ? usage() : 2;
   if (!std::strcmp(argv[1], "selfplay")) return selfplay(argc - 1, argv + 1, ranks);
@@ -384,6 +529,8 @@ int dispatch(int argc, char** argv, const Ranks& ranks) {
   if (!std::strcmp(argv[1], "relabel")) return relabel(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "walk")) return walk(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "merge")) return merge(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "label")) return label(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "join")) return join(argc - 1, argv + 1);
   return usage();
 }
 }  // namespace
