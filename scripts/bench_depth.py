@@ -10,8 +10,9 @@ depend on the machine's load; times do, so run it on free cores and compare engi
 the same run (the engines alternate position by position).
 
 usage: bench_depth.py --engine NAME=DIR [--engine NAME=DIR ...] --openings FILE
-                      [--positions 0,8,16] [--depth 12] [--option NAME=VALUE ...]
-Each DIR is an engine folder: its `muravo` and the data files beside it.
+                      [--positions 0,8,16] [--depth 12 | --movetime MS] [--option NAME=VALUE ...]
+With --movetime each search runs for that long instead and the figures are the depth reached
+and the node rate. Each DIR is an engine folder: its `muravo` and the data files beside it.
 """
 import argparse
 import math
@@ -59,6 +60,7 @@ def main():
     parser.add_argument("--openings", required=True)
     parser.add_argument("--positions", default="0,8,16,24,32", help="line numbers (from 0)")
     parser.add_argument("--depth", type=int, default=12)
+    parser.add_argument("--movetime", type=int, default=0, help="ms a search instead of a depth")
     parser.add_argument("--option", action="append", default=["USI_OwnBook=false"], help="NAME=VALUE")
     args = parser.parse_args()
 
@@ -70,14 +72,14 @@ def main():
     for spec in args.engine:
         name, folder = spec.split("=", 1)
         engines.append((name, start(folder, options)))
-    totals = {name: [0, 0, 0.0] for name, _ in engines}  # nodes, ms, sum of log(ms)
+    totals = {name: [0, 0, 0.0, 0] for name, _ in engines}  # nodes, ms, sum of log(ms), depths
     for p in picks:
         for name, engine in engines:
             engine.send("usinewgame")
             engine.send("position startpos moves " + " ".join(openings[p]))
             engine.send("isready")
             engine.expect("readyok", 60)
-            engine.send(f"go depth {args.depth}")
+            engine.send(f"go movetime {args.movetime}" if args.movetime else f"go depth {args.depth}")
             seen = []
             engine.expect("bestmove", 3600, seen)
             depth, nodes, ms = last_info(seen)
@@ -85,13 +87,16 @@ def main():
             totals[name][0] += nodes
             totals[name][1] += ms
             totals[name][2] += math.log(ms)
+            totals[name][3] += depth
             print(f"{name} position {p}: depth {depth}, {nodes} nodes, {ms} ms, "
                   f"{nodes * 1000 // ms} nodes/s", flush=True)
-    print(f"go depth {args.depth} on positions {args.positions} of {args.openings}")
+    limit = f"movetime {args.movetime}" if args.movetime else f"depth {args.depth}"
+    print(f"go {limit} on positions {args.positions} of {args.openings}")
     for name, engine in engines:
-        nodes, ms, logs = totals[name]
-        print(f"{name}: {nodes} nodes, {ms} ms, {nodes * 1000 // max(ms, 1)} nodes/s, "
-              f"time to depth {math.exp(logs / len(picks)):.0f} ms (geometric mean)")
+        nodes, ms, logs, depths = totals[name]
+        reach = (f"mean depth {depths / len(picks):.1f}" if args.movetime else
+                 f"time to depth {math.exp(logs / len(picks)):.0f} ms (geometric mean)")
+        print(f"{name}: {nodes} nodes, {ms} ms, {nodes * 1000 // max(ms, 1)} nodes/s, {reach}")
         engine.quit()
 
 
