@@ -17,11 +17,11 @@
 SkillLimits skill_limits(int32_t level) {
   level = std::clamp<int32_t>(level, 0, MAX_SKILL_LEVEL - 1);
   SkillLimits limits;
-  // Twice the nodes every three levels: about a ply more of search each time. The
-  // floor leaves room for the first iterations of all lines.
-  limits.nodes = static_cast<uint64_t>(std::lround(1000.0 * std::exp2(level / 3.0)));
+  // Twice the nodes every 2.4 levels, from a first iteration of all lines and a
+  // little more at level 0 to about a third of a 200 ms move at level 19.
+  limits.nodes = static_cast<uint64_t>(std::lround(200.0 * std::exp2(level / 2.4)));
   limits.lines = 4;
-  limits.margin_cp = 20 + 14 * (MAX_SKILL_LEVEL - 1 - level);
+  limits.margin_cp = 10 + 20 * (MAX_SKILL_LEVEL - 1 - level);
   return limits;
 }
 
