@@ -17,11 +17,14 @@
 SkillLimits skill_limits(int32_t level) {
   level = std::clamp<int32_t>(level, 0, MAX_SKILL_LEVEL - 1);
   SkillLimits limits;
-  // Twice the nodes every 2.4 levels, from a first iteration of all lines and a
-  // little more at level 0 to about a third of a 200 ms move at level 19.
-  limits.nodes = static_cast<uint64_t>(std::lround(200.0 * std::exp2(level / 2.4)));
+  // Twice the nodes every 2.5 levels, from about a first iteration of all lines at
+  // level 0 to what a 200 ms move searches at level 19.
+  limits.nodes = static_cast<uint64_t>(std::lround(300.0 * std::exp2(level / 2.5)));
   limits.lines = 4;
-  limits.margin_cp = 10 + 20 * (MAX_SKILL_LEVEL - 1 - level);
+  // From 10 cp at level 19, faster as the level falls: the lowest levels give away a
+  // piece now and then, as beginners do.
+  const int32_t below = MAX_SKILL_LEVEL - 1 - level;
+  limits.margin_cp = 10 + 12 * below + below * below;
   return limits;
 }
 
@@ -50,12 +53,13 @@ void limit_search_to_skill(int32_t level, SearchJob* job) {
   job->multi_pv = std::max(job->multi_pv, limits.lines);
   const uint64_t asked = search_control.node_limit > 0 ? static_cast<uint64_t>(search_control.node_limit) : UINT64_MAX;
   search_control.node_limit = static_cast<int32_t>(std::min(limits.nodes, asked));
+  // The budget is kept to a few percent, small as it is.
+  job->poll_nodes = std::clamp<uint64_t>(static_cast<uint64_t>(search_control.node_limit) / 16, 16, job->poll_nodes);
 }
 
 void choose_skill_move(int32_t level, int side, const Position& root, SearchOutcome* outcome) {
   const std::vector<RootMove>& lines = search_pool.lines();
-  // Nothing to choose from before the first whole iteration.
-  if (outcome->depth == 0 || lines.empty()) return;
+  if (lines.empty()) return;
   Position board = root;
   Move mate;
   const bool in_check = find_attacker(side, board, board.king_square[side]) != -1;
