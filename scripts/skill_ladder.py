@@ -66,7 +66,7 @@ def play(ours, fairy, args):
                    "--engine", f"name=skill{ours}", f"cmd={engine}", f"dir={args.dir}", "allow=time=",
                    "option.USI_OwnBook=false", f"option.SkillLevel={ours}",
                    "--engine", f"name=fairy{fairy}", f"cmd={args.fairy}", "option.Threads=1",
-                   "option.USI_Hash=64", f"option.Skill Level={fairy}",
+                   "option.Hash=64", f"option.Skill Level={fairy}",
                    "--openings", args.openings, "--games", str(args.games), "--tc", args.tc,
                    "--concurrency", str(args.concurrency), "--tools", args.tools,
                    "--pgn-like", os.path.join(args.out, name + ".games")]
