@@ -350,16 +350,19 @@ bool legal_in(const std::string& position_command, const std::string& usi) {
 // hanging and always plays a mate at once; full strength plays one move every time.
 TEST(UsiPlayOptions, LowSkillLevelVariesButKeepsWhatIsPlain) {
   EngineDirectory dir({.settings = STANDARD});
+  enum class Expect { SEVERAL_MOVES, ONE_MOVE, THIS_MOVE };
   struct Case {
     const char* position;
     int level;
-    const char* always;  // the move every try plays, or nullptr: at least two moves
+    Expect expect;
+    const char* move = "";  // for THIS_MOVE
   };
+  const char* quiet = "position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
   const Case cases[] = {
-      {"position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2", 0, nullptr},
-      {"position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2", 20, "-"},
-      {"position sfen 4k4/9/9/9/4r4/9/9/4R4/4K4 b - 1", 0, "5h5e"},
-      {"position sfen 4k4/9/4P4/9/9/9/9/9/4K4 b G 1", 0, "G*5b"},
+      {quiet, 0, Expect::SEVERAL_MOVES},
+      {quiet, 20, Expect::ONE_MOVE},
+      {"position sfen 4k4/9/9/9/4r4/9/9/4R4/4K4 b - 1", 0, Expect::THIS_MOVE, "5h5e"},
+      {"position sfen 4k4/9/4P4/9/9/9/9/9/4K4 b G 1", 0, Expect::THIS_MOVE, "G*5b"},
   };
   constexpr int TRIES = 12;
   for (const Case& c : cases) {
@@ -373,9 +376,17 @@ TEST(UsiPlayOptions, LowSkillLevelVariesButKeepsWhatIsPlain) {
       EXPECT_TRUE(legal_in(c.position, a.move)) << a.move;
       if (std::find(moves.begin(), moves.end(), a.move) == moves.end()) moves.push_back(a.move);
     }
-    if (c.always == nullptr) EXPECT_GE(moves.size(), 2u) << ::testing::PrintToString(moves);
-    else if (std::string(c.always) == "-") EXPECT_EQ(moves.size(), 1u) << ::testing::PrintToString(moves);
-    else EXPECT_EQ(moves, std::vector<std::string>{c.always});
+    switch (c.expect) {
+      case Expect::SEVERAL_MOVES:
+        EXPECT_GE(moves.size(), 2u) << ::testing::PrintToString(moves);
+        break;
+      case Expect::ONE_MOVE:
+        EXPECT_EQ(moves.size(), 1u) << ::testing::PrintToString(moves);
+        break;
+      case Expect::THIS_MOVE:
+        EXPECT_EQ(moves, std::vector<std::string>{c.move});
+        break;
+    }
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
   }
