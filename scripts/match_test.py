@@ -92,6 +92,24 @@ class ReportTest(unittest.TestCase):
         finally:
             os.remove(f.name)
 
+    def test_skill_ladder_reads_the_summary_match_prints(self):
+        import skill_ladder
+        results = [match.GameResult(0, 0, True, ("a", "b"), 1, "mate", []),
+                   match.GameResult(1, 0, False, ("b", "a"), -1, "time fault", [], fault=(1, "time")),
+                   match.GameResult(2, 1, True, ("a", "b"), 0, "max plies", [])]
+        timings = [match.Timing(), match.Timing()]
+        for elapsed in (10, 30):
+            timings[0].add(elapsed, 200)
+        timings[1].add(120, 200)
+        figures = skill_ladder.parse_summary(match.summary(results, ["a", "b"], timings))
+        self.assertEqual((figures["games"], figures["wins"], figures["losses"], figures["draws"]), (3, 2, 0, 1))
+        self.assertAlmostEqual(figures["score"], 83.3)
+        self.assertEqual(figures["elo"], round(match.elo_interval(2, 0, 1)[0]))
+        self.assertEqual(figures["sides"], [{"faults": 0, "average_ms": 20}, {"faults": 1, "average_ms": 120}])
+        row = skill_ladder.table([(3, 1, figures)]).splitlines()[-1]
+        self.assertTrue(row.startswith("| 3 | 1 | 3 | +2 -0 =1 | 83.3% |"), row)
+        self.assertTrue(row.endswith("| 20 | 120 | 1 |"), row)
+
 
 class OpeningsTest(unittest.TestCase):
     def test_forms(self):

@@ -441,7 +441,7 @@ class Storm {
 
   std::string option_command() {
     bad_option_ = false;
-    switch (number(0, 6)) {
+    switch (number(0, 7)) {
       case 0:
         ponder_option_ = chance(50);
         return std::string("setoption name USI_Ponder value ") +
@@ -459,12 +459,15 @@ class Storm {
              "setoption name USI_OwnBook value maybe", "setoption name BookFile value no-such-book.bin",
              "setoption name Threads value 0", "setoption name MultiPV value many",
              "setoption name EnteringKingRule value TryRule", "setoption name MaxMovesToDraw value -1",
-             "setoption"});
+             "setoption name SkillLevel value 21", "setoption"});
       case 3:
         // Two search threads share the table: what ThreadSanitizer is to see.
         return "setoption name Threads value " + std::to_string(pick<int>({1, 2, 2}));
       case 4:
         return "setoption name MultiPV value " + std::to_string(pick<int>({1, 1, 3}));
+      case 5:
+        // A weaker level: its own node budget and a move drawn among lines.
+        return "setoption name SkillLevel value " + std::to_string(pick<int>({20, 20, 0, 9}));
       default:
         return "setoption name QuickMateNodes value " + std::to_string(pick<int>({0, 500, 30000}));
     }

@@ -1,6 +1,6 @@
 // The standard USI mode's play options through the engine binary: the book switched
-// off, another book file (book.bin or a text book), the book's last ply, the network delay and resigning on
-// the score. Each is honoured, and a bad value is refused with an "info string" line.
+// off, another book file (book.bin or a text book), the book's last ply, the network delay, resigning on
+// the score and the skill level. Each is honoured, and a bad value is refused with an "info string" line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "game/book.h"
+#include "movegen/legal.h"
 #include "position/keys.h"
 #include "position/make_move.h"
 #include "position/move_text.h"
+#include "position/sfen.h"
 #include "position/start_position.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/test_keys.h"
@@ -84,7 +86,8 @@ TEST(UsiPlayOptions, OptionsAreOfferedWithTheSettingsMargin) {
         "option name ResignValue type spin default 0 min 0 max 99999",
         "option name Threads type spin default 1 min 1 max 256", "option name MultiPV type spin default 1 min 1 max 500",
         "option name EnteringKingRule type combo default CSARule27 var NoEnteringKing var CSARule24 var CSARule27",
-        "option name MaxMovesToDraw type spin default 0 min 0 max 100000"})
+        "option name MaxMovesToDraw type spin default 0 min 0 max 100000",
+        "option name SkillLevel type spin default 20 min 0 max 20"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), option), lines.end()) << option;
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
@@ -98,7 +101,8 @@ TEST(UsiPlayOptions, BadValuesAreRefusedAndChangeNothing) {
   for (const char* bad : {"USI_OwnBook value maybe", "BookMaxPly value 46", "BookMaxPly value -1",
                           "NetworkDelay value 10001", "NetworkDelay value soon", "ResignValue value -1",
                           "ResignValue value 100000", "Threads value 0", "MultiPV value 0", "MultiPV value many",
-                          "DrawValue value 30001", "EnteringKingRule value TryRule", "MaxMovesToDraw value -1"}) {
+                          "DrawValue value 30001", "EnteringKingRule value TryRule", "MaxMovesToDraw value -1",
+                          "SkillLevel value 21", "SkillLevel value -1", "SkillLevel value weak"}) {
     engine.send(std::string("setoption name ") + bad);
     const std::optional<std::string> line = engine.read_line();
     ASSERT_TRUE(line) << bad;
@@ -284,6 +288,144 @@ TEST(UsiPlayOptions, ResignValueResignsAfterThreeLostScores) {
   engine.send("setoption name ResignValue value 0");
   engine.send("usinewgame");
   for (int i = 0; i < 4; ++i) EXPECT_NE(ask(engine, LOST, go).move, "resign") << i;
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+}
+
+// An info line without its clock fields (time, nps), which differ from run to run.
+std::string without_clock(const std::string& info) {
+  std::istringstream in(info);
+  std::string out;
+  for (std::string w; in >> w;) {
+    if (w == "time" || w == "nps") {
+      in >> w;
+      continue;
+    }
+    out += w + " ";
+  }
+  return out;
+}
+
+// SkillLevel 20 is the engine as it was: the same lines and move for the same nodes by
+// default, set to 20, back at 20 after a lower level, and after a refused value.
+TEST(UsiPlayOptions, SkillLevelTwentySearchesAsWithoutTheOption) {
+  EngineDirectory dir({.settings = STANDARD});
+  const std::string position = "position startpos moves 7g7f 3c3d 2g2f 8c8d 2f2e 8d8e";
+  std::vector<std::string> reference;
+  const std::vector<std::vector<std::string>> settings = {
+      {}, {"SkillLevel value 20"}, {"SkillLevel value 0", "SkillLevel value 20"}, {"SkillLevel value 21"}};
+  for (const std::vector<std::string>& options : settings) {
+    SCOPED_TRACE(::testing::PrintToString(options));
+    EngineProcess engine(dir.path());
+    std::vector<std::string> all = {"USI_OwnBook value false"};
+    all.insert(all.end(), options.begin(), options.end());
+    handshake(engine, all);
+    engine.send("usinewgame");
+    const Answer a = ask(engine, position, "go nodes 20000");
+    std::vector<std::string> seen;
+    for (const std::string& info : a.info) seen.push_back(without_clock(info));
+    seen.push_back(a.move);
+    if (reference.empty()) reference = seen;
+    else EXPECT_EQ(seen, reference);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  }
+  EXPECT_GT(reference.size(), 5u);
+}
+
+// True when `usi` is a legal move in the position of the "position sfen" command.
+bool legal_in(const std::string& position_command, const std::string& usi) {
+  use_default_test_keys();
+  Position p;
+  int side = 0;
+  std::string error;
+  const std::string sfen = position_command.substr(std::string("position sfen ").size());
+  if (!parse_sfen(sfen, p, &side, &error)) return false;
+  Move m;
+  return decode_usi_move(usi, side, p, &m) && is_legal_by_rules(side, p, m);
+}
+
+// The lowest level plays legal moves only, varies in a quiet position (the test
+// weights are material alone, so many moves are as good), still takes a rook left
+// hanging and always plays a mate at once; full strength plays one move every time.
+TEST(UsiPlayOptions, LowSkillLevelVariesButKeepsWhatIsPlain) {
+  EngineDirectory dir({.settings = STANDARD});
+  enum class Expect { SEVERAL_MOVES, ONE_MOVE, THIS_MOVE };
+  struct Case {
+    const char* position;
+    int level;
+    Expect expect;
+    const char* move = "";  // for THIS_MOVE
+  };
+  const char* quiet = "position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
+  const Case cases[] = {
+      {quiet, 0, Expect::SEVERAL_MOVES},
+      {quiet, 20, Expect::ONE_MOVE},
+      {"position sfen 4k4/9/9/9/4r4/9/9/4R4/4K4 b - 1", 0, Expect::THIS_MOVE, "5h5e"},
+      {"position sfen 4k4/9/4P4/9/9/9/9/9/4K4 b G 1", 0, Expect::THIS_MOVE, "G*5b"},
+  };
+  constexpr int TRIES = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + " level " + std::to_string(c.level));
+    EngineProcess engine(dir.path());
+    handshake(engine, {"USI_OwnBook value false", "SkillLevel value " + std::to_string(c.level)});
+    std::vector<std::string> moves;
+    for (int i = 0; i < TRIES; ++i) {
+      engine.send("usinewgame");
+      const Answer a = ask(engine, c.position, "go nodes 20000");
+      EXPECT_TRUE(legal_in(c.position, a.move)) << a.move;
+      if (std::find(moves.begin(), moves.end(), a.move) == moves.end()) moves.push_back(a.move);
+    }
+    switch (c.expect) {
+      case Expect::SEVERAL_MOVES:
+        EXPECT_GE(moves.size(), 2u) << ::testing::PrintToString(moves);
+        break;
+      case Expect::ONE_MOVE:
+        EXPECT_EQ(moves.size(), 1u) << ::testing::PrintToString(moves);
+        break;
+      case Expect::THIS_MOVE:
+        EXPECT_EQ(moves, std::vector<std::string>{c.move});
+        break;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
+  }
+}
+
+// Below full strength the move still waits for "ponderhit" or "stop", however soon its
+// node budget is spent, and "go infinite" analyses at full strength until "stop".
+TEST(UsiPlayOptions, LowSkillLevelPondersAndAnalysesUntilTold) {
+  EngineDirectory dir({.settings = STANDARD});
+  const std::string position = "position sfen lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P4P1/PP1PPPP1P/1B5R1/LNSGKGSNL w - 4";
+  EngineProcess engine(dir.path());
+  handshake(engine, {"USI_OwnBook value false", "SkillLevel value 0"});
+  engine.send("usinewgame");
+  for (const char* release : {"ponderhit", "stop"}) {
+    SCOPED_TRACE(release);
+    engine.send(position);
+    engine.send("go ponder btime 0 wtime 0 byoyomi 1000");
+    std::vector<std::string> lines;
+    EXPECT_FALSE(engine.read_until("bestmove ", &lines, EngineProcess::Duration(500)));
+    engine.send(release);
+    const std::optional<std::string> best = engine.read_until("bestmove ", &lines);
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(legal_in(position, best->substr(9, best->find(' ', 9) == std::string::npos
+                                                        ? std::string::npos
+                                                        : best->find(' ', 9) - 9)))
+        << *best;
+  }
+  engine.send(position);
+  engine.send("go infinite");
+  std::vector<std::string> lines;
+  EXPECT_FALSE(engine.read_until("bestmove ", &lines, EngineProcess::Duration(1000)));
+  engine.send("stop");
+  ASSERT_TRUE(engine.read_until("bestmove ", &lines));
+  uint64_t most = 0;
+  for (const std::string& l : lines) {
+    const size_t at = l.find(" nodes ");
+    if (at != std::string::npos) most = std::max<uint64_t>(most, std::stoull(l.substr(at + 7)));
+  }
+  EXPECT_GT(most, 5000u);  // level 0 alone stops at a few hundred
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
 }

@@ -64,7 +64,8 @@ void go_control_arm(int side, int32_t game_ply) {
   search_side = side;
   search_ply = game_ply;
   armed = true;
-  // Read by the search on this thread alone, so it is set here and only here.
+  // Read by the search on this thread alone, so it is set here (and lowered for a
+  // SkillLevel below full strength, on the same thread, before the search).
   if (engine_mode == MODE_STANDARD)
     search_control.node_limit = request.nodes > 0 && request.nodes < INT32_MAX ? static_cast<int32_t>(request.nodes) : 0;
   apply_limits();

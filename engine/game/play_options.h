@@ -14,5 +14,6 @@ struct PlayOptions {
   bool own_book = true;                   // USI_OwnBook: the fixed first move and the book answer
   int32_t book_max_ply = BOOK_PLY_LIMIT;  // BookMaxPly: the last game ply the book answers at
   int32_t resign_value = 0;               // ResignValue in cp; 0: never resign on the score
+  int32_t skill_level = 20;               // SkillLevel (game/skill_level.h); 20: full strength
 };
 extern PlayOptions play_options;

@@ -16,6 +16,7 @@
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
+#include "game/skill_level.h"
 #include "movegen/attacks.h"
 #include "movegen/legal.h"
 #include "position/game_state.h"
@@ -277,8 +278,12 @@ ThinkAnswer think_standard(const GoRequest& go) {
   search_control.start_tick = static_cast<int32_t>(go.start_tick);
   report_style = REPORT_STANDARD;
   go_control_arm(side, game_ply);
-  const SearchJob job = standard_search_job(side, go);
-  const SearchOutcome outcome = search_pool.search(job);
+  SearchJob job = standard_search_job(side, go);
+  // Below full strength, except in analysis: a smaller search and a move drawn among its best lines.
+  const bool weaker = play_options.skill_level < MAX_SKILL_LEVEL && !go.infinite;
+  if (weaker) limit_search_to_skill(play_options.skill_level, &job);
+  SearchOutcome outcome = search_pool.search(job);
+  if (weaker) choose_skill_move(play_options.skill_level, side, root_position, &outcome);
 
   Move best = outcome.best;
   if (is_move(best) && resigns_on_score(go, outcome.score)) return {"resign", ""};

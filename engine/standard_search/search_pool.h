@@ -23,6 +23,8 @@ class SearchPool {
   SearchOutcome search(const SearchJob& job);
   // The main thread's root moves as the last search left them: the MultiPV lines first.
   const std::vector<RootMove>& lines() const { return searchers_[0]->root_moves(); }
+  // The last search's nodes, all threads.
+  uint64_t nodes() const { return shared_.total_nodes(); }
   // Allocates the table and the searchers for the options in force (done by the
   // first search otherwise).
   void prepare();

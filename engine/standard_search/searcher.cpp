@@ -43,7 +43,6 @@ namespace {
 // Two lists a ply at most: a node's own and that of its singular test.
 constexpr int ARENA_MOVES = 2 * (MAX_SEARCH_PLY + 8) * MAX_MOVES;
 constexpr uint64_t SIDE_KEY = 0x9E3779B97F4A7C15ULL;  // keeps the two sides to move apart
-constexpr int POLL_INTERVAL = 1024;
 constexpr int REPETITION_REACH = 64;
 using namespace search_features;
 
@@ -154,7 +153,7 @@ Move* Searcher::take_moves(int n) {
 }
 
 void Searcher::poll() {
-  next_poll_ = nodes_.load(std::memory_order_relaxed) + POLL_INTERVAL;
+  next_poll_ = nodes_.load(std::memory_order_relaxed) + job_->poll_nodes;
   if (id_ != 0) return;
   if (search_control.stop.load(std::memory_order_relaxed)) pool_.request_stop();
   const int32_t hard = search_control.time_limit_ms.load(std::memory_order_relaxed);
@@ -781,7 +780,7 @@ void Searcher::run(const SearchJob& job) {
   job_ = &job;
   arena_top_ = 0;
   nodes_.store(0, std::memory_order_relaxed);
-  next_poll_ = POLL_INTERVAL;
+  next_poll_ = job.poll_nodes;
   completed_depth_ = 0;
   null_move_min_ply_ = 0;
   last_best_ = Move{};

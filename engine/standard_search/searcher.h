@@ -35,6 +35,8 @@ struct SearchJob {
   int draw_value = 0;  // for the root side, in score units
   std::vector<LineEntry> history;  // the game's positions before the root, oldest first
   std::vector<Move> root_moves;    // the legal moves at the root
+  // Nodes between two looks at the clock and the limits: fewer for a small node budget.
+  uint64_t poll_nodes = 1024;
 };
 
 class Searcher {

@@ -19,6 +19,7 @@
 #include "game/ponder.h"
 #include "game/quick_mate.h"
 #include "game/settings.h"
+#include "game/skill_level.h"
 #include "search/tt.h"
 #include "usi/go_command.h"
 #include "usi/go_thread.h"
@@ -56,6 +57,7 @@ void usi_handshake() {
     std::printf("option name EnteringKingRule type combo default CSARule27 var NoEnteringKing var CSARule24 var "
                 "CSARule27\n");
     std::printf("option name MaxMovesToDraw type spin default 0 min 0 max %d\n", MAX_MOVES_TO_DRAW);
+    std::printf("option name SkillLevel type spin default %d min 0 max %d\n", MAX_SKILL_LEVEL, MAX_SKILL_LEVEL);
     // A new handshake starts from the defaults; the GUI sends its settings again.
     play_options = PlayOptions{};
     search_options = SearchOptions{};
@@ -119,6 +121,8 @@ void set_option(std::string_view line) {
     usi_margin_ms = number;
   if (name == "ResignValue" && spin_value(name, value, 0, MAX_RESIGN_VALUE, "", &number))
     play_options.resign_value = number;
+  if (name == "SkillLevel" && spin_value(name, value, 0, MAX_SKILL_LEVEL, "", &number))
+    play_options.skill_level = number;
   if (name == "Threads" && spin_value(name, value, 1, MAX_SEARCH_THREADS, "", &number))
     search_options.threads = number;
   if (name == "MultiPV" && spin_value(name, value, 1, MAX_MULTI_PV, "", &number)) search_options.multi_pv = number;
