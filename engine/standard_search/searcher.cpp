@@ -126,6 +126,11 @@ int quiet_checks(int side, Position& pos, Move* out) {
   }
   return kept;
 }
+
+// A node whose alpha is a mate within this many plies of it looks for the shorter mate
+// through every check; a longer reach costs more than it finds in the time.
+constexpr int NEAR_MATE_PLIES = 5;
+bool seeks_near_mate(int alpha, int ply) { return alpha >= mate_in(ply + NEAR_MATE_PLIES); }
 }  // namespace
 
 Searcher::Searcher(int id, SearchShared& shared)
@@ -326,7 +331,8 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
         best = std::max(best, futility_base + move_gain(pos, m));
         continue;
       }
-      if (static_exchange(side, pos, m) < 0) continue;
+      // A check that loses material may still be the sacrifice of a shorter mate.
+      if (static_exchange(side, pos, m) < 0 && !(gives && seeks_near_mate(alpha, ply))) continue;
     }
     ++searched;
     enter_child(ply, m, gives);
@@ -610,7 +616,11 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     if (singular_test && same_move(m, excluded)) continue;
     const bool capture = is_capture(pos, m);
     const bool quiet = !capture && !(m.promote && m.from >= 0);
-    if (skip_quiets && quiet && m.order_score < SCORE_COUNTER) continue;
+    // Where alpha is a near mate only a shorter mate raises it, and that may run
+    // through a check that is late in the order or loses material: a sacrifice.
+    const bool seeks_mate = seeks_near_mate(alpha, ply);
+    if (skip_quiets && quiet && m.order_score < SCORE_COUNTER && !(seeks_mate && gives_check(side, pos, m) != 0))
+      continue;
     if (!root && !leaves_king_safe(side, pos, m, f.in_check)) continue;
     const bool gives = gives_check(side, pos, m) != 0;
     ++move_count;
@@ -624,7 +634,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         skip_quiets = true;
         continue;
       }
-      if (futile(ply, m, depth, lmr_depth, alpha, quiet && !gives)) continue;
+      if (!(seeks_mate && gives) && futile(ply, m, depth, lmr_depth, alpha, quiet && !gives)) continue;
     }
 
     // Extensions.
@@ -857,8 +867,13 @@ bool Searcher::time_to_stop(int depth) {
   const double changes = pool_.best_move_changes + (changed && depth > 1 ? 1 : 0);
   pool_.best_move_changes /= 2;
   if (soft == INT32_MAX) return false;  // analysis, or pondering before "ponderhit"
-  // A proven mate, or a move that is the only one, needs no more time.
-  if (best.score >= VALUE_MATE_IN_MAX && depth >= VALUE_MATE - best.score + 2) return true;
+  // A move that is the only one needs no more time, nor a mate that cannot be shorter
+  // (the root has no mate at once), nor one searched twice as deep as it is long:
+  // before that a shorter mate may still turn up through a reduced or pruned line.
+  if (best.score >= VALUE_MATE_IN_MAX) {
+    const int distance = VALUE_MATE - best.score;
+    if (distance <= 3 || depth >= 2 * distance + 2) return true;
+  }
   if (root_moves_.size() == 1 && depth >= 4) return true;
   // Where the soft limit is the hard one (byoyomi alone), the time left is lost anyway.
   if (soft >= hard) return false;
