@@ -127,10 +127,10 @@ int quiet_checks(int side, Position& pos, Move* out) {
   return kept;
 }
 
-// A node whose alpha is a mate within this many plies of it looks for the shorter mate
-// through every check; a longer reach costs more than it finds in the time.
+// Once the root's score is a mate, a node whose alpha is a mate within this many plies
+// of it looks for the shorter mate through every check; a longer reach costs more than
+// it finds in the time.
 constexpr int NEAR_MATE_PLIES = 5;
-bool seeks_near_mate(int alpha, int ply) { return alpha >= mate_in(ply + NEAR_MATE_PLIES); }
 }  // namespace
 
 Searcher::Searcher(int id, SearchShared& shared)
@@ -209,6 +209,12 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   entry.board_key = child.position.board_key;
   std::memcpy(entry.hands, child.position.hands, 14);
   entry.in_check = gives_check;
+}
+
+// Only where the root's score is a mate already: elsewhere the shorter mate changes
+// no outcome and the checks searched cost depth.
+bool Searcher::seeks_shorter_mate(int alpha, int ply) const {
+  return root_is_mate_ && alpha >= mate_in(ply + NEAR_MATE_PLIES);
 }
 
 // A rule's outcome as a score for the side to move at `ply`.
@@ -332,7 +338,7 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
         continue;
       }
       // A check that loses material may still be the sacrifice of a shorter mate.
-      if (static_exchange(side, pos, m) < 0 && !(gives && seeks_near_mate(alpha, ply))) continue;
+      if (static_exchange(side, pos, m) < 0 && !(gives && seeks_shorter_mate(alpha, ply))) continue;
     }
     ++searched;
     enter_child(ply, m, gives);
@@ -618,7 +624,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     const bool quiet = !capture && !(m.promote && m.from >= 0);
     // Where alpha is a near mate only a shorter mate raises it, and that may run
     // through a check that is late in the order or loses material: a sacrifice.
-    const bool seeks_mate = seeks_near_mate(alpha, ply);
+    const bool seeks_mate = seeks_shorter_mate(alpha, ply);
     if (skip_quiets && quiet && m.order_score < SCORE_COUNTER && !(seeks_mate && gives_check(side, pos, m) != 0))
       continue;
     if (!root && !leaves_king_safe(side, pos, m, f.in_check)) continue;
@@ -793,6 +799,7 @@ void Searcher::run(const SearchJob& job) {
   nodes_.store(0, std::memory_order_relaxed);
   next_poll_ = POLL_INTERVAL;
   completed_depth_ = 0;
+  root_is_mate_ = false;
   null_move_min_ply_ = 0;
   last_best_ = Move{};
   last_best_score_ = 0;
@@ -833,6 +840,7 @@ void Searcher::run(const SearchJob& job) {
     iteration(depth);
     if (pool_.stopped()) break;
     completed_depth_ = depth;
+    root_is_mate_ = is_mate_value(root_moves_[0].score);
     if (id_ == 0) {
       report(depth);
       if (time_to_stop(depth)) break;
