@@ -127,10 +127,11 @@ int quiet_checks(int side, Position& pos, Move* out) {
   return kept;
 }
 
-// Once the root's score is a mate, a node whose alpha is a mate within this many plies
-// of it looks for the shorter mate through every check; a longer reach costs more than
-// it finds in the time.
+// Once the root's score is a mate of at most SHORT_MATE_PLIES, a node whose alpha is a
+// mate within NEAR_MATE_PLIES of it looks for the shorter mate through every check.
+// Longer reaches cost more depth than they find shorter mates in the time.
 constexpr int NEAR_MATE_PLIES = 5;
+constexpr int SHORT_MATE_PLIES = 9;
 }  // namespace
 
 Searcher::Searcher(int id, SearchShared& shared)
@@ -211,10 +212,10 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   entry.in_check = gives_check;
 }
 
-// Only where the root's score is a mate already: elsewhere the shorter mate changes
-// no outcome and the checks searched cost depth.
+// Only where the root's score is a short mate already: elsewhere the shorter mate
+// changes no outcome and the checks searched cost depth.
 bool Searcher::seeks_shorter_mate(int alpha, int ply) const {
-  return root_is_mate_ && alpha >= mate_in(ply + NEAR_MATE_PLIES);
+  return root_short_mate_ && alpha >= mate_in(ply + NEAR_MATE_PLIES);
 }
 
 // A rule's outcome as a score for the side to move at `ply`.
@@ -799,7 +800,7 @@ void Searcher::run(const SearchJob& job) {
   nodes_.store(0, std::memory_order_relaxed);
   next_poll_ = POLL_INTERVAL;
   completed_depth_ = 0;
-  root_is_mate_ = false;
+  root_short_mate_ = false;
   null_move_min_ply_ = 0;
   last_best_ = Move{};
   last_best_score_ = 0;
@@ -840,7 +841,8 @@ void Searcher::run(const SearchJob& job) {
     iteration(depth);
     if (pool_.stopped()) break;
     completed_depth_ = depth;
-    root_is_mate_ = is_mate_value(root_moves_[0].score);
+    const int root_score = root_moves_[0].score;
+    root_short_mate_ = is_mate_value(root_score) && VALUE_MATE - std::abs(root_score) <= SHORT_MATE_PLIES;
     if (id_ == 0) {
       report(depth);
       if (time_to_stop(depth)) break;
