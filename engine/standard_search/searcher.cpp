@@ -127,9 +127,9 @@ int quiet_checks(int side, Position& pos, Move* out) {
   return kept;
 }
 
-// Once the root's score is a mate of at most SHORT_MATE_PLIES, a node whose alpha is a
-// mate within NEAR_MATE_PLIES of it looks for the shorter mate through every check.
-// Longer reaches cost more depth than they find shorter mates in the time.
+// Once the root side mates within SHORT_MATE_PLIES, a node whose alpha is a mate within
+// NEAR_MATE_PLIES of it looks for the shorter mate through every check. Longer reaches
+// cost more depth than they find shorter mates in the time.
 constexpr int NEAR_MATE_PLIES = 5;
 constexpr int SHORT_MATE_PLIES = 9;
 }  // namespace
@@ -212,8 +212,9 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   entry.in_check = gives_check;
 }
 
-// Only where the root's score is a short mate already: elsewhere the shorter mate
-// changes no outcome and the checks searched cost depth.
+// Only where the root side has a short mate already: elsewhere the shorter mate changes
+// no outcome and the checks searched cost depth. A lost root searches as before: there
+// the opponent's shorter mate only chooses among lost moves.
 bool Searcher::seeks_shorter_mate(int alpha, int ply) const {
   return root_short_mate_ && alpha >= mate_in(ply + NEAR_MATE_PLIES);
 }
@@ -841,8 +842,7 @@ void Searcher::run(const SearchJob& job) {
     iteration(depth);
     if (pool_.stopped()) break;
     completed_depth_ = depth;
-    const int root_score = root_moves_[0].score;
-    root_short_mate_ = is_mate_value(root_score) && VALUE_MATE - std::abs(root_score) <= SHORT_MATE_PLIES;
+    root_short_mate_ = root_moves_[0].score >= mate_in(SHORT_MATE_PLIES);
     if (id_ == 0) {
       report(depth);
       if (time_to_stop(depth)) break;

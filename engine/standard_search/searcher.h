@@ -103,7 +103,7 @@ class Searcher {
   int pv_index_ = 0;
   int root_depth_ = 0;
   int completed_depth_ = 0;
-  bool root_short_mate_ = false;  // the last whole iteration's best score is a short mate
+  bool root_short_mate_ = false;  // the last whole iteration's best move mates soon
   int selective_depth_ = 0;
   int null_move_min_ply_ = 0;
   // The main thread's view of how settled the best move is.
