@@ -125,6 +125,12 @@ int quiet_checks(int side, Position& pos, Move* out) {
   }
   return kept;
 }
+
+// Once the root side mates within SHORT_MATE_PLIES, a node whose alpha is a mate within
+// NEAR_MATE_PLIES of it looks for the shorter mate through every check. Longer reaches
+// cost more depth than they find shorter mates in the time.
+constexpr int NEAR_MATE_PLIES = 5;
+constexpr int SHORT_MATE_PLIES = 9;
 }  // namespace
 
 Searcher::Searcher(int id, SearchShared& shared)
@@ -203,6 +209,13 @@ void Searcher::enter_child(int ply, const Move& m, bool gives_check) {
   entry.board_key = child.position.board_key;
   std::memcpy(entry.hands, child.position.hands, 14);
   entry.in_check = gives_check;
+}
+
+// Only where the root side has a short mate already: elsewhere the shorter mate changes
+// no outcome and the checks searched cost depth. A lost root searches as before: there
+// the opponent's shorter mate only chooses among lost moves.
+bool Searcher::seeks_shorter_mate(int alpha, int ply) const {
+  return root_short_mate_ && alpha >= mate_in(ply + NEAR_MATE_PLIES);
 }
 
 // A rule's outcome as a score for the side to move at `ply`.
@@ -325,7 +338,8 @@ int Searcher::qsearch(int alpha, int beta, int ply, int qdepth) {
         best = std::max(best, futility_base + move_gain(pos, m));
         continue;
       }
-      if (static_exchange(side, pos, m) < 0) continue;
+      // A check that loses material may still be the sacrifice of a shorter mate.
+      if (static_exchange(side, pos, m) < 0 && !(gives && seeks_shorter_mate(alpha, ply))) continue;
     }
     ++searched;
     enter_child(ply, m, gives);
@@ -609,7 +623,11 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     if (singular_test && same_move(m, excluded)) continue;
     const bool capture = is_capture(pos, m);
     const bool quiet = !capture && !(m.promote && m.from >= 0);
-    if (skip_quiets && quiet && m.order_score < SCORE_COUNTER) continue;
+    // Where alpha is a near mate only a shorter mate raises it, and that may run
+    // through a check that is late in the order or loses material: a sacrifice.
+    const bool seeks_mate = seeks_shorter_mate(alpha, ply);
+    if (skip_quiets && quiet && m.order_score < SCORE_COUNTER && !(seeks_mate && gives_check(side, pos, m) != 0))
+      continue;
     if (!root && !leaves_king_safe(side, pos, m, f.in_check)) continue;
     const bool gives = gives_check(side, pos, m) != 0;
     ++move_count;
@@ -623,7 +641,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         skip_quiets = true;
         continue;
       }
-      if (futile(ply, m, depth, lmr_depth, alpha, quiet && !gives)) continue;
+      if (!(seeks_mate && gives) && futile(ply, m, depth, lmr_depth, alpha, quiet && !gives)) continue;
     }
 
     // Extensions.
@@ -782,6 +800,7 @@ void Searcher::run(const SearchJob& job) {
   nodes_.store(0, std::memory_order_relaxed);
   next_poll_ = job.poll_nodes;
   completed_depth_ = 0;
+  root_short_mate_ = false;
   null_move_min_ply_ = 0;
   last_best_ = Move{};
   last_best_score_ = 0;
@@ -822,6 +841,7 @@ void Searcher::run(const SearchJob& job) {
     iteration(depth);
     if (pool_.stopped()) break;
     completed_depth_ = depth;
+    root_short_mate_ = root_moves_[0].score >= mate_in(SHORT_MATE_PLIES);
     if (id_ == 0) {
       report(depth);
       if (time_to_stop(depth)) break;
@@ -856,8 +876,13 @@ bool Searcher::time_to_stop(int depth) {
   const double changes = pool_.best_move_changes + (changed && depth > 1 ? 1 : 0);
   pool_.best_move_changes /= 2;
   if (soft == INT32_MAX) return false;  // analysis, or pondering before "ponderhit"
-  // A proven mate, or a move that is the only one, needs no more time.
-  if (best.score >= VALUE_MATE_IN_MAX && depth >= VALUE_MATE - best.score + 2) return true;
+  // A move that is the only one needs no more time, nor a mate that cannot be shorter
+  // (the root has no mate at once), nor one searched twice as deep as it is long:
+  // before that a shorter mate may still turn up through a reduced or pruned line.
+  if (best.score >= VALUE_MATE_IN_MAX) {
+    const int distance = VALUE_MATE - best.score;
+    if (distance <= 3 || depth >= 2 * distance + 2) return true;
+  }
   if (root_moves_.size() == 1 && depth >= 4) return true;
   // Where the soft limit is the hard one (byoyomi alone), the time left is lost anyway.
   if (soft >= hard) return false;

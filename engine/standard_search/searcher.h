@@ -74,6 +74,8 @@ class Searcher {
   // child's frame and the line.
   void enter_child(int ply, const Move& m, bool gives_check);
   int rule_value(Repetition r, int ply) const;
+  // A node that tries every check, losing and late ones too, for a shorter mate.
+  bool seeks_shorter_mate(int alpha, int ply) const;
   void iteration(int depth);
   void poll();
   void update_pv(int ply, const Move& m);
@@ -103,6 +105,7 @@ class Searcher {
   int pv_index_ = 0;
   int root_depth_ = 0;
   int completed_depth_ = 0;
+  bool root_short_mate_ = false;  // the last whole iteration's best move mates soon
   int selective_depth_ = 0;
   int null_move_min_ply_ = 0;
   // The main thread's view of how settled the best move is.

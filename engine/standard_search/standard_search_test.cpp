@@ -224,6 +224,34 @@ TEST_F(StandardSearchTest, ReportedMatesAreRealAndNeverTooShortSlow) {
   EXPECT_GT(in_one, 10);
 }
 
+// Fixture mates whose shortest form gives up a piece with a check, where a mate two
+// plies longer gives up nothing and is found first. Searched under a clock, so that the
+// time manager decides when a mate is enough (it took the longer one). The clock is
+// only a bound: the search ends by itself well within it.
+TEST_F(StandardSearchTest, TheShortestMateIsReportedThroughASacrifice) {
+  struct Case {
+    const char* name;
+    const char* sfen;
+    int shortest;
+  };
+  const Case cases[] = {
+      // WHITE: B*4g 3h2h S*3i 2h3i G*3h, the silver taken by the king.
+      {"silver given up", "ln7/2skg4/pp1p1r2p/1bp3lp1/2P3sn1/4p4/PPG1P1PPP/6K2/LNS1G2NL w PRg3psb 84", 5},
+      // WHITE: N*6g 5h6g G*4i 5i5h B*6i, the knight given up first.
+      {"knight given up", "6rn1/+N2R1ggkl/4p1sp1/5ppl1/2P4L1/+p2g1PP1P/4P1NPb/2+pPSS3/4K1+p2 w L4Pgnsb 140", 5},
+  };
+  for (const Case& c : cases) {
+    int side = BLACK;
+    const Position p = from_sfen(c.sfen, &side);
+    search_pool.new_game();
+    search_control.start_tick = static_cast<int32_t>(tick_count());
+    search_control.time_limit_ms = 600000;
+    search_control.iteration_time_limit_ms = 600000;
+    const SearchOutcome out = quiet_search(job_for(p, side, MAX_SEARCH_PLY - 8));
+    EXPECT_EQ(out.score, mate_in(c.shortest)) << c.name << ": " << move_to_usi(out.best);
+  }
+}
+
 TEST_F(StandardSearchTest, MultiPvGivesDistinctLinesBestFirst) {
   search_options.multi_pv = 4;
   int side = BLACK;
