@@ -63,7 +63,7 @@ const KingFactors& king_factors(int k, int a);
 // the enemy) to KING_PAIR_BEHIND rows behind it, KING_PAIR_SIDE columns to
 // either side. A castle and the pieces attacking it fit; pieces further away,
 // and hand counts, are left to the other factors.
-constexpr int KING_PAIR_AHEAD = 3, KING_PAIR_BEHIND = 2, KING_PAIR_SIDE = 3;
+constexpr int KING_PAIR_AHEAD = 4, KING_PAIR_BEHIND = 2, KING_PAIR_SIDE = 4;
 constexpr int KING_PAIR_CELLS = (KING_PAIR_AHEAD + 1 + KING_PAIR_BEHIND) * (2 * KING_PAIR_SIDE + 1);
 // The cell of feature a for king square k: 1 + kind x KING_PAIR_CELLS + the
 // offset's place in the window, 0 outside it.

@@ -40,15 +40,15 @@ TEST(KingPairFactor, SharedByKindsAndOffsetsWithinTheWindow) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.factor == castle, c.same) << c.name;
 
-  // The window's edges: three rows ahead, two behind, three columns to either side.
+  // The window's edges: four rows ahead, two behind, four columns to either side.
   const struct {
     const char* name;
     int king_row, king_col, dy, dx;
     bool inside;
   } edges[] = {
-      {"three ahead, three left", 6, 4, -3, -3, true},   {"four ahead", 6, 4, -4, 0, false},
-      {"two behind, three right", 6, 4, 2, 3, true},    {"three behind", 5, 4, 3, 0, false},
-      {"four to the side", 6, 4, 0, 4, false},
+      {"four ahead, four left", 6, 4, -4, -4, true},   {"five ahead", 6, 4, -5, 0, false},
+      {"two behind, four right", 6, 4, 2, 4, true},    {"three behind", 5, 4, 3, 0, false},
+      {"five to the side", 6, 3, 0, 5, false},
   };
   for (const auto& e : edges)
     EXPECT_EQ(king_pair(e.king_row, e.king_col, GI, e.dy, e.dx, KI, 0, 1) != 0, e.inside) << e.name;
