@@ -1,14 +1,32 @@
 #include "eval/compact_weights.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "files/whole_file.h"
 #include "eval/factors.h"
 
 namespace {
-constexpr char MAGIC[8] = {'M', 'R', 'V', 'W', 'G', 'T', '0', '1'};
+constexpr char MAGIC[6] = {'M', 'R', 'V', 'W', 'G', 'T'};
+constexpr size_t HEADER_MAGIC = 8;  // MAGIC and two version digits
+
+// The groups a file of each version holds, in file order. Version 01 came
+// before the king-pair group; its files read as weights with that group zero.
+constexpr int VERSION_1_GROUPS[] = {GROUP_PAIR,      GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE,
+                                    GROUP_PIECE,     GROUP_OWN_KING,   GROUP_OTHER_KING, GROUP_BOTH_KINGS,
+                                    GROUP_PIECE_VALUE};
+constexpr int WRITTEN_VERSION = 2;
+std::vector<int> groups_of_version(int version) {
+  if (version == 1) return {std::begin(VERSION_1_GROUPS), std::end(VERSION_1_GROUPS)};
+  std::vector<int> all;
+  if (version == 2)
+    for (int g = 0; g < GROUP_COUNT; ++g) all.push_back(g);
+  return all;
+}
 
 void put_varint(std::string& out, uint64_t x) {
   while (x >= 0x80) {
@@ -49,7 +67,7 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
   std::vector<int32_t> out(params.size(), 0);
   const FactorLayout& layout = factor_layout();
   for (size_t p = 1; p < params.size(); ++p) {
-    const bool piece = static_cast<int32_t>(p) >= layout.group_begin[GROUP_PIECE_VALUE];
+    const bool piece = layout.group_of(static_cast<int32_t>(p)) == GROUP_PIECE_VALUE;
     out[p] = piece ? 32 * static_cast<int32_t>(std::lround(params[p] / 32.0f))
                    : static_cast<int32_t>(std::lround(params[p]));
   }
@@ -59,6 +77,8 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
 bool write_compact_weights(const char* path, const std::vector<int32_t>& params, std::string* error) {
   const FactorLayout& layout = factor_layout();
   std::string out(MAGIC, sizeof MAGIC);
+  out += static_cast<char>('0' + WRITTEN_VERSION / 10);
+  out += static_cast<char>('0' + WRITTEN_VERSION % 10);
   put_u32(out, GROUP_COUNT);
   for (int g = 0; g < GROUP_COUNT; ++g)
     put_u32(out, static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
@@ -88,28 +108,39 @@ bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::s
 bool parse_compact_weights(const std::string& data, const char* path, std::vector<int32_t>* params,
                            std::string* error) {
   const std::string where = std::string(path) + ": ";
-  if (data.size() < sizeof MAGIC || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0) {
+  if (data.size() < HEADER_MAGIC || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0) {
     *error = where + "not a compact weight file";
+    return false;
+  }
+  const char tens = data[6], ones = data[7];
+  const std::vector<int> groups =
+      tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9' ? groups_of_version((tens - '0') * 10 + ones - '0')
+                                                               : std::vector<int>{};
+  if (groups.empty()) {
+    *error = where + "a compact weight file of an unknown version (" + data.substr(6, 2) + ")";
     return false;
   }
   init_factor_layout();
   const FactorLayout& layout = factor_layout();
-  Reader r{data, sizeof MAGIC};
-  uint32_t groups = 0;
-  if (!r.u32(&groups) || groups != GROUP_COUNT) {
+  Reader r{data, HEADER_MAGIC};
+  uint32_t count = 0;
+  if (!r.u32(&count) || count != groups.size()) {
     *error = where + "written for another factor layout (group count)";
     return false;
   }
-  for (int g = 0; g < GROUP_COUNT; ++g) {
+  // The parameters in file order: 1 + the sizes of the file's groups (0 is the null parameter).
+  size_t stored = 1;
+  for (const int g : groups) {
     uint32_t size = 0;
     if (!r.u32(&size) || size != static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g])) {
       *error = where + "written for another factor layout (group " + factor_group_name(g) + ")";
       return false;
     }
+    stored += size;
   }
-  std::vector<int32_t> out(static_cast<size_t>(layout.size()), 0);
+  std::vector<int32_t> file(stored, 0);
   size_t p = 1;
-  while (p < out.size()) {
+  while (p < file.size()) {
     uint64_t token = 0;
     if (!r.varint(&token)) {
       *error = where + "cut short";
@@ -117,7 +148,7 @@ bool parse_compact_weights(const std::string& data, const char* path, std::vecto
     }
     if (token & 1) {
       const uint64_t run = token >> 1;
-      if (run == 0 || run > out.size() - p) {
+      if (run == 0 || run > file.size() - p) {
         *error = where + "bad run of zeros";
         return false;
       }
@@ -130,11 +161,20 @@ bool parse_compact_weights(const std::string& data, const char* path, std::vecto
       return false;
     }
     const int64_t v = (zigzag & 1) ? -static_cast<int64_t>((zigzag + 1) >> 1) : static_cast<int64_t>(zigzag >> 1);
-    out[p++] = static_cast<int32_t>(v);
+    file[p++] = static_cast<int32_t>(v);
   }
   if (r.at != data.size()) {
     *error = where + "trailing bytes";
     return false;
+  }
+  // Each group to its place in the layout; groups the file lacks stay zero.
+  std::vector<int32_t> out(static_cast<size_t>(layout.size()), 0);
+  size_t from = 1;
+  for (const int g : groups) {
+    const size_t size = static_cast<size_t>(layout.group_begin[g + 1] - layout.group_begin[g]);
+    std::copy(file.begin() + static_cast<std::ptrdiff_t>(from), file.begin() + static_cast<std::ptrdiff_t>(from + size),
+              out.begin() + layout.group_begin[g]);
+    from += size;
   }
   *params = std::move(out);
   return true;

@@ -2,10 +2,13 @@
 // variable-length numbers with runs of zeros folded, a few MB where the
 // expanded weight file is 207 MB.
 //
-// Layout: "MRVWGT01", uint32 group count, uint32 size of each group (all
+// Layout: "MRVWGT02", uint32 group count, uint32 size of each group (all
 // little-endian), then parameters 1 .. size-1 in order as tokens: a varint
 // of zigzag(v) << 1 for a non-zero v, a varint of (run << 1) | 1 for a run
 // of zero parameters. Parameter 0 (the null parameter) is not stored.
+// "MRVWGT01" files, made before the king-pair group, are the same without
+// that group's size and parameters; they read with the group zero, so they
+// expand to the tables they always did.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,8 +19,9 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params);
 
 // Writes through a temporary file renamed into place. False with a message on failure.
 bool write_compact_weights(const char* path, const std::vector<int32_t>& params, std::string* error);
-// Reads a file written for the current factor layout. False with a message
-// when it cannot be read, is cut short or malformed, or was written for another layout.
+// Reads a file written for the current factor layout (or a version-01 file
+// of the layout before it). False with a message when it cannot be read, is
+// cut short or malformed, or was written for another layout.
 bool read_compact_weights(const char* path, std::vector<int32_t>* params, std::string* error);
 // The same for the bytes of such a file; `path` names it in the message.
 bool parse_compact_weights(const std::string& data, const char* path, std::vector<int32_t>* params,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -26,6 +27,30 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 
 std::string read_bytes(const std::string& path) { return file_text(path); }
 
+void put_varint(std::string& out, uint64_t x) {
+  for (; x >= 0x80; x >>= 7) out += static_cast<char>((x & 0x7F) | 0x80);
+  out += static_cast<char>(x);
+}
+
+// A file as version 01 wrote it: no king-pair group, and here every zero as a run of one.
+std::string version_one_bytes(const std::vector<int32_t>& params) {
+  const FactorLayout& layout = factor_layout();
+  const int groups[] = {GROUP_PAIR,  GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE, GROUP_PIECE,
+                        GROUP_OWN_KING, GROUP_OTHER_KING, GROUP_BOTH_KINGS, GROUP_PIECE_VALUE};
+  std::string out = "MRVWGT01";
+  const auto u32 = [&](uint32_t x) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(x >> (8 * i));
+  };
+  u32(9);
+  for (int g : groups) u32(static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
+  for (int g : groups)
+    for (int32_t p = layout.group_begin[g]; p < layout.group_begin[g + 1]; ++p) {
+      const int64_t v = params[static_cast<size_t>(p)];
+      put_varint(out, v == 0 ? 3 : (v < 0 ? (static_cast<uint64_t>(-v) << 1) - 1 : static_cast<uint64_t>(v) << 1) << 1);
+    }
+  return out;
+}
+
 TEST(CompactWeights, RoundTripKeepsEveryParameter) {
   TempDir dir;
   const std::vector<int32_t> params = sparse_parameters();
@@ -34,6 +59,33 @@ TEST(CompactWeights, RoundTripKeepsEveryParameter) {
   std::vector<int32_t> back;
   ASSERT_TRUE(read_compact_weights(dir.file("w.mrw").c_str(), &back, &error)) << error;
   EXPECT_EQ(back, params);
+}
+
+// Files made before the king-pair group read as the same weights with that
+// group zero: every other group lands where the current layout keeps it.
+TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZero) {
+  TempDir dir;
+  std::vector<int32_t> params = sparse_parameters();
+  const FactorLayout& layout = factor_layout();
+  std::fill(params.begin() + layout.group_begin[GROUP_KING_PAIR], params.begin() + layout.group_begin[GROUP_KING_PAIR + 1],
+            0);
+  write_bytes(dir.file("old.mrw"), version_one_bytes(params));
+  std::vector<int32_t> back;
+  std::string error;
+  ASSERT_TRUE(read_compact_weights(dir.file("old.mrw").c_str(), &back, &error)) << error;
+  EXPECT_EQ(back, params);
+
+  // The shipped file is such a file; written again it keeps every value.
+  ASSERT_TRUE(read_compact_weights(MURAVO_SOURCE_DIR "/data/learned-weights.mrw", &back, &error)) << error;
+  EXPECT_EQ(back[static_cast<size_t>(piece_value_factor(0))] % 32, 0);
+  EXPECT_GT(back[static_cast<size_t>(piece_value_factor(0))], 0);
+  EXPECT_TRUE(std::all_of(back.begin() + layout.group_begin[GROUP_KING_PAIR],
+                          back.begin() + layout.group_begin[GROUP_KING_PAIR + 1], [](int32_t v) { return v == 0; }));
+  ASSERT_TRUE(write_compact_weights(dir.file("new.mrw").c_str(), back, &error)) << error;
+  std::vector<int32_t> again;
+  ASSERT_TRUE(read_compact_weights(dir.file("new.mrw").c_str(), &again, &error)) << error;
+  EXPECT_EQ(again, back);
+  EXPECT_EQ(read_bytes(dir.file("new.mrw")).substr(0, 8), "MRVWGT02");
 }
 
 TEST(CompactWeights, DamagedFilesAreRefusedAndLeaveTheOutputAlone) {
@@ -53,6 +105,8 @@ TEST(CompactWeights, DamagedFilesAreRefusedAndLeaveTheOutputAlone) {
       {"cut short", good.substr(0, good.size() / 2), "cut short"},
       {"trailing bytes", good + "x", "trailing bytes"},
       {"other layout", wrong_layout, "another factor layout"},
+      {"unknown version", "MRVWGT03" + good.substr(8), "unknown version (03)"},
+      {"current groups, old version", "MRVWGT01" + good.substr(8), "another factor layout (group count)"},
   };
   for (const auto& c : cases) {
     write_bytes(dir.file("bad.mrw"), c.bytes);

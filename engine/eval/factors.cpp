@@ -1,6 +1,7 @@
 #include "eval/factors.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "eval/features.h"
@@ -31,6 +32,10 @@ int16_t two_king_mirror[TWO_KING_FEATURES];
 
 std::vector<PairFactors> pair_table;   // by triangle element
 std::vector<KingFactors> king_table;   // [k][a]
+// King pair: cells 0 (outside the window) .. KING_PAIR_SLOTS - 1.
+constexpr int KING_PAIR_SLOTS = 1 + BOARD_KINDS * KING_PAIR_CELLS;
+std::vector<int16_t> king_cell_table;  // [k][a]
+std::vector<int32_t> king_pair_table;  // [cell a][cell b]
 std::vector<int32_t> piece_table;      // [f]
 std::vector<int32_t> own_king_table;   // [k1][f]
 std::vector<int32_t> other_king_table; // [k2][f]
@@ -147,6 +152,42 @@ void build_tables() {
       }
     next = number.next;
   }
+  // King pair: two board pieces in the window around the king, each by its
+  // kind and offset. Cells hold (dy + AHEAD) x width + dx + SIDE; the mirror
+  // image flips dx.
+  layout.group_begin[GROUP_KING_PAIR] = next;
+  {
+    constexpr int WIDTH = 2 * KING_PAIR_SIDE + 1;
+    king_cell_table.assign(81 * PAIR_FEATURES, 0);
+    for (int k = 0; k < 81; ++k)
+      for (int a = 0; a < PAIR_FEATURES; ++a) {
+        const FeatureInfo& x = pair_info[a];
+        if (x.kind < 0) continue;
+        const int dy = row(x.square) - row(k), dx = col(x.square) - col(k);
+        if (dy < -KING_PAIR_AHEAD || dy > KING_PAIR_BEHIND || std::abs(dx) > KING_PAIR_SIDE) continue;
+        king_cell_table[k * PAIR_FEATURES + a] = static_cast<int16_t>(
+            1 + x.kind * KING_PAIR_CELLS + (dy + KING_PAIR_AHEAD) * WIDTH + dx + KING_PAIR_SIDE);
+      }
+    const auto mirror_cell = [](int c) {
+      const int offset = (c - 1) % KING_PAIR_CELLS, dx = offset % WIDTH - KING_PAIR_SIDE;
+      return c - 2 * dx;
+    };
+    king_pair_table.assign(static_cast<size_t>(KING_PAIR_SLOTS) * KING_PAIR_SLOTS, 0);
+    Numbering number(static_cast<size_t>(KING_PAIR_SLOTS) * KING_PAIR_SLOTS, next);
+    for (int ca = 1; ca < KING_PAIR_SLOTS; ++ca)
+      for (int cb = 1; cb < KING_PAIR_SLOTS; ++cb) {
+        // Two pieces never share a square, and the king's own square holds neither.
+        const int sa = (ca - 1) % KING_PAIR_CELLS, sb = (cb - 1) % KING_PAIR_CELLS;
+        if (sa == sb || sa == KING_PAIR_AHEAD * WIDTH + KING_PAIR_SIDE ||
+            sb == KING_PAIR_AHEAD * WIDTH + KING_PAIR_SIDE)
+          continue;
+        const int ma = mirror_cell(ca), mb = mirror_cell(cb);
+        const int key = std::min({ca * KING_PAIR_SLOTS + cb, cb * KING_PAIR_SLOTS + ca,
+                                  ma * KING_PAIR_SLOTS + mb, mb * KING_PAIR_SLOTS + ma});
+        king_pair_table[static_cast<size_t>(ca) * KING_PAIR_SLOTS + cb] = number(key);
+      }
+    next = number.next;
+  }
   // Two-king factors.
   piece_table.assign(TWO_KING_FEATURES, 0);
   own_king_table.assign(81 * TWO_KING_FEATURES, 0);
@@ -193,9 +234,9 @@ void build_tables() {
 const int PIECE_VALUE_TYPES[PIECE_VALUE_COUNT] = {FU, KY, KE, GI, KI, KA, HI, TO, NY, NK, NG, UM, RY};
 
 const char* factor_group_name(int group) {
-  static const char* const names[GROUP_COUNT] = {"pair",        "pair-shape", "king-piece",
-                                                 "king-shape",  "piece",      "own-king",
-                                                 "other-king",  "both-kings", "piece-value"};
+  static const char* const names[GROUP_COUNT] = {"pair",        "pair-shape", "king-piece", "king-shape",
+                                                 "king-pair",   "piece",      "own-king",   "other-king",
+                                                 "both-kings",  "piece-value"};
   return group >= 0 && group < GROUP_COUNT ? names[group] : "?";
 }
 
@@ -209,6 +250,10 @@ void init_factor_layout() { std::call_once(built, build_tables); }
 const FactorLayout& factor_layout() { return layout; }
 const PairFactors& pair_factors(int32_t t) { return pair_table[static_cast<size_t>(t)]; }
 const KingFactors& king_factors(int k, int a) { return king_table[k * PAIR_FEATURES + a]; }
+int king_pair_cell(int k, int a) { return king_cell_table[k * PAIR_FEATURES + a]; }
+int32_t king_pair_factor(int cell_a, int cell_b) {
+  return king_pair_table[static_cast<size_t>(cell_a) * KING_PAIR_SLOTS + cell_b];
+}
 TwoKingFactors two_king_factors(int k1, int k2, int f) {
   return {piece_table[f], own_king_table[k1 * TWO_KING_FEATURES + f],
           other_king_table[k2 * TWO_KING_FEATURES + f],

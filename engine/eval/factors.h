@@ -9,6 +9,8 @@
 //   pair shape  R[kind a][kind b][dy][dx]   two board pieces, by their offset
 //   king piece  KP[k][a]              diagonal entries (a == b) only
 //   king shape  KR[kind a][dy][dx]    diagonal, board piece by its offset to the king
+//   king pair   KQ[cell a][cell b]    two board pieces near the king, each by its kind
+//                                     and offset to the king (its cell); off-diagonal
 // Two-king table T[k1][k2][f] (k1: the owner's king, k2: the other king):
 //   piece       P[f]
 //   own king    K1[k1][f]
@@ -22,7 +24,7 @@
 #include "eval/weights.h"
 
 enum FactorGroup : int {
-  GROUP_PAIR, GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE,
+  GROUP_PAIR, GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE, GROUP_KING_PAIR,
   GROUP_PIECE, GROUP_OWN_KING, GROUP_OTHER_KING, GROUP_BOTH_KINGS,
   GROUP_PIECE_VALUE, GROUP_COUNT
 };
@@ -57,6 +59,18 @@ struct KingFactors {
 };
 const KingFactors& king_factors(int k, int a);
 
+// The king-pair window: from KING_PAIR_AHEAD rows ahead of the king (towards
+// the enemy) to KING_PAIR_BEHIND rows behind it, KING_PAIR_SIDE columns to
+// either side. A castle and the pieces attacking it fit; pieces further away,
+// and hand counts, are left to the other factors.
+constexpr int KING_PAIR_AHEAD = 4, KING_PAIR_BEHIND = 2, KING_PAIR_SIDE = 4;
+constexpr int KING_PAIR_CELLS = (KING_PAIR_AHEAD + 1 + KING_PAIR_BEHIND) * (2 * KING_PAIR_SIDE + 1);
+// The cell of feature a for king square k: 1 + kind x KING_PAIR_CELLS + the
+// offset's place in the window, 0 outside it.
+int king_pair_cell(int k, int a);
+// The king-pair factor of two cells; the null parameter when either is 0.
+int32_t king_pair_factor(int cell_a, int cell_b);
+
 // The four factors of two-king entry [k1][k2][f].
 struct TwoKingFactors {
   int32_t piece, own_king, other_king, both_kings;
@@ -76,6 +90,8 @@ T pair_entry(const T* params, int k, int a, int b) {
   if (a == b) {
     const KingFactors& kf = king_factors(k, a);
     v += params[kf.king_piece] + params[kf.king_shape];
+  } else {
+    v += params[king_pair_factor(king_pair_cell(k, a), king_pair_cell(k, b))];
   }
   return v;
 }

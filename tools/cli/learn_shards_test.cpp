@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_run.h"
 #include "eval/compact_weights.h"
+#include "eval/factors.h"
 
 TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   TempDir dir;
@@ -28,6 +29,22 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   std::vector<int32_t> params;
   std::string error;
   EXPECT_TRUE(read_compact_weights(dir.file("w.mrw").c_str(), &params, &error)) << error;
+
+  // A group switched off stays at its start; the king pairs learn otherwise.
+  const auto king_pairs_learnt = [&](const std::string& path) {
+    std::vector<int32_t> p;
+    std::string e;
+    EXPECT_TRUE(read_compact_weights(path.c_str(), &p, &e)) << e;
+    const FactorLayout& layout = factor_layout();
+    return std::count_if(p.begin() + layout.group_begin[GROUP_KING_PAIR],
+                         p.begin() + layout.group_begin[GROUP_KING_PAIR + 1], [](int32_t v) { return v != 0; });
+  };
+  EXPECT_GT(king_pairs_learnt(dir.file("w.mrw")), 100);
+  ASSERT_EQ(run_tools(dir, "learn-shards " + shard + " --out " + dir.file("off.mrw") +
+                               " --epochs 1 --batch 256 --k 900 --holdout-every 5 --threads 1 --off king-pair")
+                .status,
+            0);
+  EXPECT_EQ(king_pairs_learnt(dir.file("off.mrw")), 0);
 
   // A checkpointed run that is run again goes on after its last epoch (here:
   // nothing left) to the same weights; other settings do not take it up.

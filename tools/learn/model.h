@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eval/factors.h"
+#include "eval/features.h"
 #include "tools/learn/training_set.h"
 
 // Calls visit(parameter, coefficient) once per factor occurrence; the
@@ -17,6 +18,8 @@ inline void visit_sample(const TrainingSet& set, const TrainingSample& s, Visit&
   const int bk = s.black_king, wk = s.white_king;
   // Pair terms: every pair j <= i of each sorted list, diagonal included.
   const auto pairs = [&](const uint16_t* list, int king, float sign) {
+    int cells[MAX_FEATURES];
+    for (int i = 0; i < s.count; ++i) cells[i] = king_pair_cell(king, list[i]);
     for (int i = 0; i < s.count; ++i) {
       const int a = list[i];
       const int32_t row = pair_row_start(a);
@@ -25,6 +28,9 @@ inline void visit_sample(const TrainingSet& set, const TrainingSample& s, Visit&
         visit(f.pair, sign);
         visit(f.shape, sign);
       }
+      if (cells[i] != 0)
+        for (int j = 0; j < i; ++j)
+          if (cells[j] != 0) visit(king_pair_factor(cells[i], cells[j]), sign);
       const PairFactors& f = pair_factors(row + a);
       visit(f.pair, sign);
       const KingFactors& k = king_factors(king, a);

@@ -16,7 +16,7 @@ struct TrainOptions {
   double piece_rate = 16.0;  // the same for the piece values (32 x material points)
   // L2 strength per group, in pseudo-samples: a factor seen in that many
   // positions is pulled halfway to zero.
-  double l2[GROUP_COUNT] = {20, 20, 20, 20, 20, 20, 20, 60, 0};
+  double l2[GROUP_COUNT] = {20, 20, 20, 20, 20, 20, 20, 20, 60, 0};
   bool frozen[GROUP_COUNT] = {};  // groups left at their start values
   double label_weight = 0.5;  // share of the label in the target; the rest is the result
   double k = 600;             // label scale K in centipawns (fitted by the caller)

@@ -65,7 +65,10 @@ TEST(Trainer, KeepBestEndsOnTheLowestHeldOutLoss) {
   o.keep_best = true;
   std::vector<float> params = initial_parameters();
   std::vector<double> held_losses;
-  const int kept = train_parameters(&params, data.train, data.held, o,
+  // A few hundred training positions: with parameters to spare the fit overfits soon.
+  TrainingSet few = data.train;
+  few.samples.resize(400);
+  const int kept = train_parameters(&params, few, data.held, o,
                                     [&](const EpochReport& r) { held_losses.push_back(r.held_loss); });
   ASSERT_EQ(held_losses.size(), 8u);
   const auto lowest = std::min_element(held_losses.begin(), held_losses.end());
