@@ -69,8 +69,8 @@ def main():
     picks = [int(x) for x in args.positions.split(",")]
     options = [tuple(o.split("=", 1)) for o in args.option]
     engines = []
-    for spec in args.engine:
-        name, folder = spec.split("=", 1)
+    for entry in args.engine:
+        name, folder = entry.split("=", 1)
         engines.append((name, start(folder, options)))
     totals = {name: [0, 0, 0.0, 0] for name, _ in engines}  # nodes, ms, sum of log(ms), depths
     for p in picks:

@@ -67,7 +67,7 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
   std::vector<int32_t> out(params.size(), 0);
   const FactorLayout& layout = factor_layout();
   for (size_t p = 1; p < params.size(); ++p) {
-    const bool piece = layout.group_of(static_cast<int32_t>(p)) == GROUP_PIECE_VALUE;
+    const bool piece = static_cast<int32_t>(p) >= layout.group_begin[GROUP_PIECE_VALUE];  // the last group
     out[p] = piece ? 32 * static_cast<int32_t>(std::lround(params[p] / 32.0f))
                    : static_cast<int32_t>(std::lround(params[p]));
   }

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 #include "mate/mate_in_one.h"
 #include "movegen/attacks.h"
 #include "position/piece.h"
-#include "search/clock.h"
 #include "search/control.h"
-#include "standard_search/info_line.h"
-#include "standard_search/transposition_table.h"
 #include "standard_search/values.h"
 
 SkillLimits skill_limits(int32_t level) {
@@ -74,12 +69,7 @@ void choose_skill_move(int32_t level, int side, const Position& root, SearchOutc
   if (same_move(line.move, outcome->best)) return;
   outcome->best = line.move;
   outcome->ponder = line.pv.size() > 1 ? line.pv[1] : Move{};
-  const int64_t elapsed = static_cast<int64_t>(tick_count() - static_cast<uint32_t>(search_control.start_tick));
-  const int depth = std::max(line.depth, 1);
-  const std::string text = info_line(depth, std::max(line.selective_depth, depth), 0, line.score, pawn,
-                                     search_pool.nodes(), elapsed, standard_table.hashfull(), line.pv);
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  search_pool.print_line(line, line.depth);
 }
 
 std::mt19937_64& skill_random() {

@@ -71,10 +71,14 @@ SearchOutcome SearchPool::search(const SearchJob& job) {
   outcome.depth = chosen->completed_depth();
   if (best.pv.size() > 1) outcome.ponder = best.pv[1];
   // The last word on the move played, also when an iteration was cut short.
-  const std::string text = info_line(std::max(outcome.depth, 1), std::max(best.selective_depth, outcome.depth), 0,
-                                     shown_score(best), shared_.pawn, shared_.total_nodes(), shared_.elapsed_ms(),
-                                     standard_table.hashfull(), best.pv);
+  print_line(best, outcome.depth);
+  return outcome;
+}
+
+void SearchPool::print_line(const RootMove& line, int depth) const {
+  depth = std::max(depth, 1);
+  const std::string text = info_line(depth, std::max(line.selective_depth, depth), 0, shown_score(line), shared_.pawn,
+                                     shared_.total_nodes(), shared_.elapsed_ms(), standard_table.hashfull(), line.pv);
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
-  return outcome;
 }

@@ -25,6 +25,9 @@ class SearchPool {
   const std::vector<RootMove>& lines() const { return searchers_[0]->root_moves(); }
   // The last search's nodes, all threads.
   uint64_t nodes() const { return shared_.total_nodes(); }
+  // Prints the "info" line of `line` searched to `depth`, with the last search's nodes,
+  // time and table use: the last word on the move played.
+  void print_line(const RootMove& line, int depth) const;
   // Allocates the table and the searchers for the options in force (done by the
   // first search otherwise).
   void prepare();
