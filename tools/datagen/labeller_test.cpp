@@ -26,6 +26,30 @@ TEST(Labeller, RelabelsTheSampleIdentically) {
   EXPECT_EQ(s.identical, s.positions) << "max difference " << s.max_abs_diff;
 }
 
+// Games without labels (other engines' games) come out as the sample was made:
+// the same labels, in the labelled-games format the packer reads; a game with a
+// move libosl refuses is left out whole, and a line without moves is refused.
+TEST(Labeller, LabelsUnlabelledGamesAsTheSampleWasLabelled) {
+  load_weights_once();
+  std::ifstream file(MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt");
+  ASSERT_TRUE(file);
+  std::string sample, line;
+  std::stringstream in;
+  int lines = 0;
+  while (std::getline(file, line)) {
+    sample += line + "\n";
+    in << line.substr(0, line.rfind('\t')) << "\n";  // RESULT<TAB>MOVES only
+    if (++lines == 1) in << "1\t7g7f 7g7f\n" << "2\t7g7f\n" << "no tab here\n";
+  }
+  std::stringstream out;
+  Labeller labeller;
+  const RelabelStats s = label_games(in, out, labeller, [](const RelabelStats&) {});
+  EXPECT_EQ(s.games, lines);
+  EXPECT_EQ(s.skipped, 3);
+  EXPECT_EQ(s.first_error, "libosl rejects move 2 '7g7f'");
+  EXPECT_EQ(out.str(), sample);
+}
+
 // Relabelling the same position after other searches must not change its label:
 // the hash table of a game may only cache, never alter, values.
 TEST(Labeller, NewGameMakesLabelsIndependentOfEarlierSearches) {

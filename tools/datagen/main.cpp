@@ -1,7 +1,8 @@
 // muravo-datagen: labels positions with libosl's quiescence search, and relabels shards
 // with a deeper search (libosl's or the engine's own).
 //   relabel DATA [--games N]
-//   walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]
+//   label-games GAMES --out FILE
+//   walk DATA|SHARD --out FILE [--seed S] [--threads T] [--walks-per-position W]
 //        [--length L] [--margin CP] [--min-ply P] [--every N]
 //   selfplay --out DIR --games N [--seed S] [--nodes K] [--fv FILE] [--book FILE] ... [--merge FILE]
 //   merge DIR --out FILE [--games N]
@@ -41,7 +42,9 @@ using Clock = std::chrono::steady_clock;
 int usage() {
   std::fprintf(stderr,
                "usage: muravo-datagen relabel DATA [--games N]\n"
-               "       muravo-datagen walk DATA --out FILE [--seed S] [--threads T] [--walks-per-position W]\n"
+               "       muravo-datagen label-games GAMES --out FILE\n"
+               "              labels every position of RESULT<TAB>MOVES lines as labelled games\n"
+               "       muravo-datagen walk DATA|SHARD --out FILE [--seed S] [--threads T] [--walks-per-position W]\n"
                "              [--length L] [--margin CP] [--min-ply P] [--every N]\n"
                "       muravo-datagen selfplay --out DIR --games N [--seed S] [--nodes K] [--fv FILE]\n"
                "              [--book FILE] [--book-plies N] [--random-moves N] [--random-window N]\n"
@@ -134,6 +137,41 @@ int relabel(int argc, char** argv) {
   return 0;
 }
 
+int label_games_command(int argc, char** argv) {
+  if (argc != 4 || std::strcmp(argv[2], "--out") != 0) return usage();
+  const std::string out_path = argv[3];
+  std::ifstream in;
+  if (!open_games_and_weights(argv[1], in)) return 1;
+  // Written beside the target and renamed into place: a failed run leaves no half file.
+  const std::string temporary = out_path + ".part";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", temporary.c_str());
+    return 1;
+  }
+  Labeller labeller;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point last_report = start;
+  const RelabelStats s = label_games(in, out, labeller, [&](const RelabelStats& now) {
+    if (seconds_since(last_report) < 10) return;
+    last_report = Clock::now();
+    std::fprintf(stderr, "%lld games, %lld positions, %.0f positions/s\n", static_cast<long long>(now.games),
+                 static_cast<long long>(now.positions), now.positions / seconds_since(start));
+  });
+  out.close();
+  if (!out || std::rename(temporary.c_str(), out_path.c_str()) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", out_path.c_str());
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  if (s.skipped > 0)
+    std::fprintf(stderr, "%lld games skipped, the first: %s\n", static_cast<long long>(s.skipped),
+                 s.first_error.c_str());
+  std::printf("games %lld positions %lld skipped %lld\n", static_cast<long long>(s.games),
+              static_cast<long long>(s.positions), static_cast<long long>(s.skipped));
+  return 0;
+}
+
 int walk(int argc, char** argv) {
   if (argc < 2) return usage();
   WalkOptions options;
@@ -174,6 +212,17 @@ int walk(int argc, char** argv) {
   }
   std::ifstream in;
   if (!open_games_and_weights(argv[1], in)) return 1;
+  // A shard (the self-play data) walks from its records; anything else is read as labelled games.
+  char magic[8] = {};
+  const bool shard = in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "MRVSHARD";
+  in.clear();
+  in.seekg(0);
+  PositionShardReader shard_in;
+  std::string error;
+  if (shard && !shard_in.open(argv[1], &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   std::ofstream out(out_path, std::ios::binary);
   if (!out) {
     std::fprintf(stderr, "cannot write %s\n", out_path.c_str());
@@ -181,13 +230,32 @@ int walk(int argc, char** argv) {
   }
   const Clock::time_point start = Clock::now();
   Clock::time_point last_report = start;
-  const WalkRunStats s = run_walks(in, out, options, threads, std::cerr, [&](const WalkRunStats& now) {
+  const auto report = [&](const WalkRunStats& now) {
     if (seconds_since(last_report) < 30) return;
     last_report = Clock::now();
-    std::fprintf(stderr, "%lld games, %lld positions written, %.1f positions/s\n",
-                 static_cast<long long>(now.games), static_cast<long long>(now.counts.written),
-                 now.counts.written / seconds_since(start));
-  });
+    const double rate = now.counts.written / seconds_since(start);
+    if (!shard) {
+      std::fprintf(stderr, "%lld games, %lld positions written, %.1f positions/s\n",
+                   static_cast<long long>(now.games), static_cast<long long>(now.counts.written), rate);
+      return;
+    }
+    const double done = static_cast<double>(shard_in.read()) / std::max<uint64_t>(shard_in.count(), 1);
+    std::fprintf(stderr, "%lld games, %llu of %llu records (%.1f%%), %lld positions written, %.1f positions/s, %.0f s left\n",
+                 static_cast<long long>(now.games), static_cast<unsigned long long>(shard_in.read()),
+                 static_cast<unsigned long long>(shard_in.count()), 100 * done,
+                 static_cast<long long>(now.counts.written), rate,
+                 done > 0 ? seconds_since(start) * (1 - done) / done : 0.0);
+  };
+  WalkRunStats s;
+  if (!shard) {
+    s = run_walks(in, out, options, threads, std::cerr, report);
+  } else if (!run_shard_walks(shard_in, out, options, threads, std::cerr, [&](const WalkRunStats& now) {
+               s = now;
+               report(now);
+             }, &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
   const double elapsed = seconds_since(start);
   if (!out) {
     std::fprintf(stderr, "writing %s failed\n", out_path.c_str());
@@ -528,6 +596,7 @@ int dispatch(int argc, char** argv, const Ranks& ranks) {
   }
   if (!std::strcmp(argv[1], "relabel")) return relabel(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "walk")) return walk(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "label-games")) return label_games_command(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "merge")) return merge(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "label")) return label(argc - 1, argv + 1);
   if (!std::strcmp(argv[1], "join")) return join(argc - 1, argv + 1);

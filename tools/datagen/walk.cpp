@@ -44,21 +44,25 @@ void walk_from(osl::NumEffectState state, int label, int ply, int64_t index, int
   }
 }
 
+// Walks from one position of a game if the options start walks there.
+void maybe_walk_from(const osl::NumEffectState& state, int label, int ply, int64_t index, int result,
+                     const WalkOptions& options, Labeller& labeller, std::mt19937_64& rng, std::string* out,
+                     WalkCounts* counts) {
+  const int from_min = ply - options.min_ply;
+  if (from_min < 0 || from_min % options.every != 0 || std::abs(label) >= kMateLabel || state.inCheck()) return;
+  ++counts->starts;
+  for (int w = 0; w < options.walks_per_position; ++w)
+    walk_from(state, label, ply, index, result, options, labeller, rng, out, counts);
+}
+
 bool walk_game_steps(const LabelledGame& game, int64_t index, const WalkOptions& options,
                      Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
   std::mt19937_64 rng(options.seed + static_cast<uint64_t>(index));
   labeller.new_game();
   osl::NumEffectState state((osl::SimpleState(osl::HIRATE)));
   for (size_t ply = 0;; ++ply) {
-    const int label = game.labels[ply];
-    const int from_min = static_cast<int>(ply) - options.min_ply;
-    if (from_min >= 0 && from_min % options.every == 0 && std::abs(label) < kMateLabel &&
-        !state.inCheck()) {
-      ++counts->starts;
-      for (int w = 0; w < options.walks_per_position; ++w)
-        walk_from(state, label, static_cast<int>(ply), index, game.result, options, labeller, rng, out,
-                  counts);
-    }
+    maybe_walk_from(state, game.labels[ply], static_cast<int>(ply), index, game.result, options, labeller, rng,
+                    out, counts);
     if (ply == game.moves.size()) return true;
     if (!play_osl_move(game.moves[ply], state)) {
       *error = "libosl rejects move " + std::to_string(ply + 1) + " '" + std::string(game.moves[ply]) + "'";
@@ -66,16 +70,42 @@ bool walk_game_steps(const LabelledGame& game, int64_t index, const WalkOptions&
     }
   }
 }
-}  // namespace
+bool walk_positions_steps(const std::vector<WalkStart>& starts, int64_t index, int result,
+                          const WalkOptions& options, Labeller& labeller, std::string* out, WalkCounts* counts,
+                          std::string* error) {
+  std::mt19937_64 rng(options.seed + static_cast<uint64_t>(index));
+  labeller.new_game();
+  osl::NumEffectState state;
+  for (const WalkStart& start : starts) {
+    if (start.ply < options.min_ply || (start.ply - options.min_ply) % options.every != 0) continue;
+    if (!osl_state_from_sfen(start.sfen, &state, error)) return false;
+    maybe_walk_from(state, start.label, start.ply, index, result, options, labeller, rng, out, counts);
+  }
+  return true;
+}
 
-bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& options,
-               Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
-  // libosl reports its faults (a full table, say) only by throwing; one game's
-  // fault must not end the run.
+// libosl reports its faults (a full table, say) only by throwing; one game's
+// fault must not end the run.
+template <class Steps>
+bool catching_libosl(std::string* error, Steps&& steps) {
   try {
-    return walk_game_steps(game, index, options, labeller, out, counts, error);
+    return steps();
   } catch (const std::exception& e) {
     *error = std::string("libosl failed: ") + e.what();
     return false;
   }
+}
+}  // namespace
+
+bool walk_positions(const std::vector<WalkStart>& starts, int64_t index, int result,
+                    const WalkOptions& options, Labeller& labeller, std::string* out, WalkCounts* counts,
+                    std::string* error) {
+  return catching_libosl(error, [&] {
+    return walk_positions_steps(starts, index, result, options, labeller, out, counts, error);
+  });
+}
+
+bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& options,
+               Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error) {
+  return catching_libosl(error, [&] { return walk_game_steps(game, index, options, labeller, out, counts, error); });
 }

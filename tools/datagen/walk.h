@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/learn/labelled_games.h"
 
@@ -31,3 +32,19 @@ struct WalkCounts {
 // lines of the positions before it are kept.
 bool walk_game(const LabelledGame& game, int64_t index, const WalkOptions& options,
                Labeller& labeller, std::string* out, WalkCounts* counts, std::string* error);
+
+// A position of a game to walk from, as a shard holds it (the game's moves are
+// not kept there, only its positions).
+struct WalkStart {
+  std::string sfen;  // as position/sfen.h writes it
+  int label = 0;     // centipawns, BLACK's view
+  int ply = 0;       // moves played before it
+};
+
+// Walks from the positions of game `index` given in `starts` (in game order), by
+// the same rules and seeding as walk_game, so that a game packed into a shard walks
+// as its text would. False with a reason when libosl cannot read a start position;
+// the lines of the positions before it are kept.
+bool walk_positions(const std::vector<WalkStart>& starts, int64_t index, int result,
+                    const WalkOptions& options, Labeller& labeller, std::string* out, WalkCounts* counts,
+                    std::string* error);

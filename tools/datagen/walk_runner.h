@@ -6,8 +6,10 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "tools/datagen/walk.h"
+#include "tools/learn/position_shard.h"
 
 struct WalkRunStats {
   int64_t games = 0;          // well-formed game lines read (the next game's index)
@@ -21,3 +23,11 @@ struct WalkRunStats {
 // `log`. `progress(stats)` is called after each batch of games.
 WalkRunStats run_walks(std::istream& in, std::ostream& out, const WalkOptions& options, int threads,
                        std::ostream& log, const std::function<void(const WalkRunStats&)>& progress);
+
+// The same over the records of a shard, a game being a run of records with one
+// game index (the shard's own numbering, kept in the lines written); the stats'
+// `games` counts those runs. False with the reason when the shard cannot be read
+// to its end or a record does not decode.
+bool run_shard_walks(PositionShardReader& in, std::ostream& out, const WalkOptions& options, int threads,
+                     std::ostream& log, const std::function<void(const WalkRunStats&)>& progress,
+                     std::string* error);

@@ -10,6 +10,7 @@
 #include "movegen/geometry.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_keys.h"
+#include "tools/learn/test_records.h"
 #include "tools/learn/labelled_games.h"
 #include "tools/learn/position_shard.h"
 #include "tools/learn/stream_trainer.h"
@@ -67,27 +68,7 @@ std::vector<PackedPosition> sample_records() {
   init_geometry();
   use_default_test_keys();
   std::ifstream in(MURAVO_SOURCE_DIR "/tests/data/labelled-sample.txt");
-  std::vector<PackedPosition> records;
-  std::string line, error;
-  uint32_t game = 0;
-  while (std::getline(in, line)) {
-    LabelledGame g;
-    if (!parse_labelled_game(line, &g, &error)) continue;
-    replay_labelled_game(g, &error, [&](const LabelledPosition& x) {
-      LabelledPositionRecord r;
-      r.position = *x.position;
-      r.side = x.side;
-      r.label = static_cast<int16_t>(x.label);
-      r.ply = static_cast<uint16_t>(x.ply);
-      r.result = game_result_from_score(g.result);
-      r.game = game;
-      PackedPosition p;
-      std::string why;
-      if (pack_position(r, &p, &why)) records.push_back(p);
-    });
-    ++game;
-  }
-  return records;
+  return pack_labelled_games(in);
 }
 }  // namespace
 
