@@ -163,7 +163,10 @@ int tool_learn_shards(int argc, char** argv) {
     std::fprintf(stderr, "learn-shards: %s\n", error.c_str());
     return 1;
   }
-  if (first.size() == 0) {
+  // A set held out whole (--holdout-every 1) is for measuring weights on games that
+  // none of them learned from: no training, so K must be given; the constant is 0.5.
+  const bool measure_only = o.epochs == 0 && fixed_k;
+  if (first.size() == 0 && !measure_only) {
     std::fprintf(stderr, "learn-shards: no training positions in the first %llu records\n",
                  static_cast<unsigned long long>(K_FIT_RECORDS));
     return 1;

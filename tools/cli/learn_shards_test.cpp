@@ -59,6 +59,13 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
   EXPECT_EQ(file_text(dir.file("c1.mrw")), file_text(dir.file("w.mrw")));  // checkpoints change nothing
   EXPECT_EQ(run_tools(dir, args + dir.file("c3.mrw") + " --seed 9").status, 1);
 
+  // Weights measured on games held out whole (independent games): no training, K given.
+  const ToolRun measured = run_tools(dir, "learn-shards " + shard + " --init " + dir.file("w.mrw") +
+                                              " --epochs 0 --holdout-every 1 --k 900 --out " + dir.file("m.mrw"));
+  ASSERT_EQ(measured.status, 0) << measured.err;
+  EXPECT_NE(measured.out.find("loss: constant 0.69315"), std::string::npos) << measured.out;
+  EXPECT_EQ(file_text(dir.file("m.mrw")), file_text(dir.file("w.mrw")));
+
   std::ofstream(dir.file("not-a-shard")) << "some text\n";
   const struct {
     std::string args;
@@ -71,6 +78,8 @@ TEST(LearnShards, TrainsFromAShardAndRefusesWhatItCannotUse) {
       {"learn-shards " + shard + " --out x.mrw --frob 1", 2},
       {"learn-shards " + shard + " --out x.mrw --off knight", 2},
       {"learn-shards " + shard + " --out x.mrw --l2-pair -1", 2},
+      {"learn-shards " + shard + " --out x.mrw --epochs 0 --holdout-every 1", 1},  // nothing to fit K on
+      {"learn-shards " + shard + " --out x.mrw --epochs 1 --holdout-every 1 --k 900", 1},  // nothing to train
       {"learn-shards " + dir.file("missing.shard") + " --out x.mrw", 1},
       {"learn-shards " + dir.file("not-a-shard") + " --out x.mrw", 1},
   };
