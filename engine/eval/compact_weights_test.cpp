@@ -63,7 +63,7 @@ TEST(CompactWeights, RoundTripKeepsEveryParameter) {
 
 // Files made before the king-pair group read as the same weights with that
 // group zero: every other group lands where the current layout keeps it.
-TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZero) {
+TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZeroAndTheShippedFileRoundTrips) {
   TempDir dir;
   std::vector<int32_t> params = sparse_parameters();
   const FactorLayout& layout = factor_layout();
@@ -75,12 +75,13 @@ TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZero) {
   ASSERT_TRUE(read_compact_weights(dir.file("old.mrw").c_str(), &back, &error)) << error;
   EXPECT_EQ(back, params);
 
-  // The shipped file is such a file; written again it keeps every value.
+  // The shipped file (version 02, trained with the king pair); written again it keeps every value.
   ASSERT_TRUE(read_compact_weights(MURAVO_SOURCE_DIR "/data/learned-weights.mrw", &back, &error)) << error;
   EXPECT_EQ(back[static_cast<size_t>(piece_value_factor(0))] % 32, 0);
   EXPECT_GT(back[static_cast<size_t>(piece_value_factor(0))], 0);
-  EXPECT_TRUE(std::all_of(back.begin() + layout.group_begin[GROUP_KING_PAIR],
-                          back.begin() + layout.group_begin[GROUP_KING_PAIR + 1], [](int32_t v) { return v == 0; }));
+  EXPECT_GT(std::count_if(back.begin() + layout.group_begin[GROUP_KING_PAIR],
+                          back.begin() + layout.group_begin[GROUP_KING_PAIR + 1], [](int32_t v) { return v != 0; }),
+            1000);
   ASSERT_TRUE(write_compact_weights(dir.file("new.mrw").c_str(), back, &error)) << error;
   std::vector<int32_t> again;
   ASSERT_TRUE(read_compact_weights(dir.file("new.mrw").c_str(), &again, &error)) << error;
