@@ -18,31 +18,26 @@ constexpr int HAND_WEIGHT[7] = {1, 2, 2, 2, 2, 2, 2};
 constexpr int CAMP_WEIGHT = 2;  // a non-pawn piece in the enemy camp
 constexpr uintmax_t STAGE_FILE_LIMIT = 1 << 16;  // a real one is under a kilobyte
 
-// Non-pawn, non-king pieces by signed code: those that count in the enemy camp.
-constexpr ByPieceCode<uint8_t> make_camp_piece() {
+// Progress of a piece in the enemy camp by signed code: BLACK's non-pawn,
+// non-king pieces on ranks 1-3 and WHITE's on ranks 7-9.
+constexpr ByPieceCode<uint8_t> make_camp_piece(int sign) {
   ByPieceCode<uint8_t> t{};
   for (int c = KY; c <= RY; ++c)
-    if (c != OU) t[c] = t[-c] = CAMP_WEIGHT;
+    if (c != OU) t[sign * c] = CAMP_WEIGHT;
   return t;
 }
-constexpr ByPieceCode<uint8_t> camp_piece = make_camp_piece();
+constexpr ByPieceCode<uint8_t> black_in_camp = make_camp_piece(1), white_in_camp = make_camp_piece(-1);
 
 // Kind slot (PIECE_VALUE_TYPES order) by piece type; -1 for EMPTY and OU.
 constexpr int8_t KIND_SLOT[15] = {-1, 0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12};
 constexpr const char* KIND_NAMES[STAGE_KINDS] = {"FU", "KY", "KE", "GI", "KI", "KA", "HI",
                                                  "TO", "NY", "NK", "NG", "UM", "RY"};
 
-// The late values summed over the pieces, BLACK's view: late[kind] per BLACK
-// piece, minus per WHITE piece.
-int32_t late_sum(const StageTerms& t, const Position& p) {
-  int32_t sum = 0;
-  for (int s = 0; s < 81; ++s) {
-    const int c = p.board[s];
-    const int slot = KIND_SLOT[c < 0 ? -c : c];
-    if (slot >= 0) sum += c > 0 ? t.late[slot] : -t.late[slot];
-  }
-  for (int h = 0; h < 7; ++h) sum += t.late[h] * (p.hands[h] - p.hands[7 + h]);
-  return sum;
+// Table lookups without branches: the loops run at every node of the search.
+int hand_progress(const Position& p) {
+  int progress = 0;
+  for (int h = 0; h < 7; ++h) progress += HAND_WEIGHT[h] * (p.hands[h] + p.hands[7 + h]);
+  return progress;
 }
 
 bool parse_int(std::string_view word, int32_t* out) {
@@ -52,29 +47,50 @@ bool parse_int(std::string_view word, int32_t* out) {
 }
 }  // namespace
 
-StageTerms stage_terms;
+StageTable stage_table;
 bool stage_terms_active = false;
+
+StageTable::StageTable(const StageTerms& t) : tempo(t.tempo), tempo_late(t.tempo_late) {
+  for (int type = FU; type <= RY; ++type) {
+    const int slot = KIND_SLOT[type];
+    late_by_code[type] = slot < 0 ? 0 : t.late[slot];
+    late_by_code[-type] = -late_by_code[type];
+  }
+  for (int h = 0; h < 7; ++h) late_in_hand[h] = t.late[h];
+}
 
 bool StageTerms::any() const {
   return tempo != 0 || tempo_late != 0 || std::any_of(std::begin(late), std::end(late), [](int32_t v) { return v != 0; });
 }
 
 int stage_progress(const Position& p) {
-  int progress = 0;
-  for (int h = 0; h < 7; ++h) progress += HAND_WEIGHT[h] * (p.hands[h] + p.hands[7 + h]);
-  // BLACK's pieces on ranks 1-3, WHITE's on ranks 7-9.
-  for (int s = 0; s < 27; ++s) progress += p.board[s] > 0 ? camp_piece[p.board[s]] : 0;
-  for (int s = 54; s < 81; ++s) progress += p.board[s] < 0 ? camp_piece[p.board[s]] : 0;
+  int progress = hand_progress(p);
+  for (int s = 0; s < 27; ++s) progress += black_in_camp[p.board[s]];
+  for (int s = 54; s < 81; ++s) progress += white_in_camp[p.board[s]];
   return std::min(progress, STAGE_FULL);
 }
 
-int32_t stage_value(const StageTerms& t, int side, const Position& p) {
-  const int32_t progress = stage_progress(p);
-  const int32_t late = late_sum(t, p) * progress;
-  const int32_t own = side == BLACK ? late : -late;
+int32_t stage_value(const StageTable& t, int side, const Position& p) {
+  // The late values summed over the pieces (BLACK's view) and the progress, in one pass.
+  int32_t late = 0;
+  int progress = hand_progress(p);
+  for (int s = 0; s < 27; ++s) {
+    late += t.late_by_code[p.board[s]];
+    progress += black_in_camp[p.board[s]];
+  }
+  for (int s = 27; s < 54; ++s) late += t.late_by_code[p.board[s]];
+  for (int s = 54; s < 81; ++s) {
+    late += t.late_by_code[p.board[s]];
+    progress += white_in_camp[p.board[s]];
+  }
+  for (int h = 0; h < 7; ++h) late += t.late_in_hand[h] * (p.hands[h] - p.hands[7 + h]);
+  progress = std::min(progress, STAGE_FULL);
+  const int32_t own = (side == BLACK ? late : -late) * progress;
   // One division, so that the sum is what the trainer's real-valued one rounds to.
   return t.tempo + (own + t.tempo_late * progress) / STAGE_FULL;
 }
+
+int32_t stage_value(const StageTerms& t, int side, const Position& p) { return stage_value(StageTable(t), side, p); }
 
 std::string stage_text(const StageTerms& t) {
   std::string text =
@@ -149,6 +165,6 @@ void load_stage_file(const char* path, bool tell_gui) {
     if (tell_gui) std::printf("info string %s: %s; playing without the stage terms\n", path, error.c_str());
     return;
   }
-  stage_terms = t;
+  stage_table = StageTable(t);
   stage_terms_active = t.any();
 }

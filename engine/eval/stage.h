@@ -33,7 +33,17 @@ struct StageTerms {
 // 0..STAGE_FULL.
 int stage_progress(const Position& p);
 
+// The terms as the evaluation sums them: a late value per signed piece code.
+struct StageTable {
+  int32_t tempo = 0, tempo_late = 0;
+  ByPieceCode<int32_t> late_by_code{};  // late[kind] for BLACK's pieces, -late[kind] for WHITE's
+  int32_t late_in_hand[7] = {};         // by hand index FU..HI
+  StageTable() = default;
+  explicit StageTable(const StageTerms& t);
+};
+
 // The terms from `side`'s point of view (side to move), in 1/32 material points.
+int32_t stage_value(const StageTable& t, int side, const Position& p);
 int32_t stage_value(const StageTerms& t, int side, const Position& p);
 
 // The text of a stage file and its reading. Every key once, in any order:
@@ -45,10 +55,10 @@ std::string stage_text(const StageTerms& t);
 bool parse_stage_text(const std::string& text, StageTerms* out, std::string* error);
 
 // The terms the standard search adds: zero until load_stage_file sets them.
-extern StageTerms stage_terms;
-extern bool stage_terms_active;  // stage_terms.any()
+extern StageTable stage_table;
+extern bool stage_terms_active;  // any term non-zero
 
-// The first time only, reads `path` into stage_terms. A missing file leaves
+// The first time only, reads `path` into stage_table. A missing file leaves
 // the terms zero and says nothing; an unreadable or malformed one is named on
 // stderr (and on an "info string" line when `tell_gui`) and leaves them zero.
 void load_stage_file(const char* path, bool tell_gui);

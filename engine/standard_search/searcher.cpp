@@ -182,7 +182,7 @@ int Searcher::evaluate_node(int ply) {
     v = evaluate_incremental(f.side, f.position, parent.position, parent.current_move, parent.eval, &f.eval,
                              *eval_cache_);
   }
-  if (stage_terms_active) v += stage_value(stage_terms, f.side, f.position);
+  if (stage_terms_active) v += stage_value(stage_table, f.side, f.position);
   return std::clamp(v / 32, -VALUE_EVAL_LIMIT, VALUE_EVAL_LIMIT);
 }
 
