@@ -1,10 +1,8 @@
 #include "eval/stage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -19,7 +17,8 @@ constexpr int CAMP_WEIGHT = 2;  // a non-pawn piece in the enemy camp
 constexpr uintmax_t STAGE_FILE_LIMIT = 1 << 16;  // a real one is under a kilobyte
 
 // Progress of a piece in the enemy camp by signed code: BLACK's non-pawn,
-// non-king pieces on ranks 1-3 and WHITE's on ranks 7-9.
+// non-king pieces on ranks 1-3 and WHITE's on ranks 7-9. Tables by code keep
+// the loops, which run at every node of the search, free of branches.
 constexpr ByPieceCode<uint8_t> make_camp_piece(int sign) {
   ByPieceCode<uint8_t> t{};
   for (int c = KY; c <= RY; ++c)
@@ -33,11 +32,18 @@ constexpr int8_t KIND_SLOT[15] = {-1, 0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 
 constexpr const char* KIND_NAMES[STAGE_KINDS] = {"FU", "KY", "KE", "GI", "KI", "KA", "HI",
                                                  "TO", "NY", "NK", "NG", "UM", "RY"};
 
-// Table lookups without branches: the loops run at every node of the search.
 int hand_progress(const Position& p) {
   int progress = 0;
   for (int h = 0; h < 7; ++h) progress += HAND_WEIGHT[h] * (p.hands[h] + p.hands[7 + h]);
   return progress;
+}
+
+// A word of the file as a message may show it: printable, and short.
+std::string shown(const std::string& word) {
+  std::string out = word.substr(0, 24);
+  for (char& c : out)
+    if (c < ' ' || c > '~') c = '?';
+  return word.size() > out.size() ? out + "..." : out;
 }
 
 bool parse_int(std::string_view word, int32_t* out) {
@@ -124,7 +130,7 @@ bool parse_stage_text(const std::string& text, StageTerms* out, std::string* err
     for (int i = 0; i < STAGE_KINDS && slot < 0; ++i)
       if (key == std::string("late-") + KIND_NAMES[i]) slot = 2 + i;
     if (slot < 0) {
-      *error = where + "unknown key '" + key + "'";
+      *error = where + "unknown key '" + shown(key) + "'";
       return false;
     }
     if (seen[slot]) {

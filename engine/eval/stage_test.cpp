@@ -104,6 +104,7 @@ TEST(StageText, WrittenTermsReadBackAndEveryFaultIsNamed) {
       {"key missing", without("late-KA"), "no value for 'late-KA'"},
       {"key twice", good + "tempo 1\n", "'tempo' given twice"},
       {"unknown key", good + "late-OU 5\n", "unknown key 'late-OU'"},
+      {"unprintable key", good + "la\x1b[2Jte 5\n", "unknown key 'la?[2Jte'"},
       {"no value", good + "tempo\n", "a key and a value expected"},
       {"two values", without("tempo") + "tempo 1 2\n", "a key and a value expected"},
       {"not a number", without("tempo") + "tempo 1x\n", "needs an integer"},
