@@ -132,6 +132,7 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
     say(making, "another engine made " + weights_name + " at the same time; using it");
     return ShippedWeights::CURRENT;
   }
+  use_stage_terms_made(learned_stage_terms(params));
   say(making, error + "; playing with the weights in memory (made again at every start until the folder "
                       "can be written)");
   return ShippedWeights::IN_MEMORY;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "files/whole_file.h"
@@ -155,10 +156,23 @@ bool parse_stage_text(const std::string& text, StageTerms* out, std::string* err
   return true;
 }
 
+namespace {
+// Kept until the standard mode asks for the terms: the tournament modes make
+// weights in memory too, and never use them.
+std::optional<StageTerms> terms_made;
+}  // namespace
+
+void use_stage_terms_made(const StageTerms& t) { terms_made = t; }
+
 void load_stage_file(const char* path, bool tell_gui) {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
+  if (terms_made) {
+    stage_table = StageTable(*terms_made);
+    stage_terms_active = terms_made->any();
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;  // no file: no terms
   std::string text, error;

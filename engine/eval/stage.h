@@ -61,4 +61,10 @@ extern bool stage_terms_active;  // any term non-zero
 // The first time only, reads `path` into stage_table. A missing file leaves
 // the terms zero and says nothing; an unreadable or malformed one is named on
 // stderr (and on an "info string" line when `tell_gui`) and leaves them zero.
+// Terms made in memory (below) are taken instead of any file.
 void load_stage_file(const char* path, bool tell_gui);
+
+// The terms of compact weights expanded in memory because their folder could
+// not be written (the stage file there, if any, is not theirs), for
+// load_stage_file to take.
+void use_stage_terms_made(const StageTerms& t);
