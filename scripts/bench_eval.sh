@@ -3,7 +3,8 @@
 # file that is already in the page cache against a sequential read of the same
 # file (dd bs=16M), the peak resident memory after loading (tool and engine),
 # and the cost per call of evaluate_full, evaluate_incremental (miss and hit),
-# evaluation_delta and estimate_move_value over the positions of real games.
+# evaluation_delta, estimate_move_value and the standard mode's stage terms
+# (stage_value) over the positions of real games.
 # Figures only: nothing here passes or fails on speed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

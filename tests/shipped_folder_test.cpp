@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "eval/compact_weights.h"
+#include "eval/factors.h"
 #include "eval/shipped_weights.h"
 #include "tests/support/engine_process.h"
 
@@ -172,37 +174,62 @@ TEST(ShippedFolderSlow, WhatDoesNotMatchTheCompactFileIsMadeAgain) {
 
 // A folder where nothing can be written (read-only, or a full disk cutting the
 // write short) plays from memory, says so, leaves no partial file, and its
-// search is the one the written files give.
+// search is the one the written files give, stage terms included.
 TEST(ShippedFolderSlow, FolderThatCannotBeWrittenPlaysFromMemory) {
-  std::string from_file;
-  {
-    EngineDirectory dir(shipped());
-    add_compact_weights(dir);
-    EngineProcess engine(dir.path());
-    ASSERT_TRUE(handshake(engine).ready);
-    from_file = search(engine);
-  }
-  enum class Fault { READ_ONLY, DISK_FULL };
-  for (const Fault fault : {Fault::READ_ONLY, Fault::DISK_FULL}) {
-    if (fault == Fault::READ_ONLY && ::geteuid() == 0) continue;  // root writes anyway
-    SCOPED_TRACE(fault == Fault::READ_ONLY ? "read-only" : "disk full");
-    EngineDirectory::Options options = shipped();
-    options.log_directory = false;
-    EngineDirectory dir(options);
-    add_compact_weights(dir);
-    if (fault == Fault::READ_ONLY) fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+  // The shipped weights, and the same with stage terms (a stage file in the
+  // folder, stale, is not theirs).
+  std::vector<int32_t> params;
+  std::string error;
+  ASSERT_TRUE(read_compact_weights(source_file(COMPACT_WEIGHT_FILE).c_str(), &params, &error)) << error;
+  params[static_cast<size_t>(side_to_move_factor(0))] = 32 * 300;
+  // Not a TempDir: that takes the test's name, and so would every engine folder below.
+  const std::string staged_path =
+      (fs::temp_directory_path() / ("muravo-staged-weights-" + std::to_string(::getpid()))).string();
+  ASSERT_TRUE(write_compact_weights(staged_path.c_str(), params, &error)) << error;
+  const std::string staged = file_text(staged_path);
+  fs::remove(staged_path);
+  std::vector<std::string> searches;  // from the written files, without and with the terms
+  for (const bool with_stage : {false, true}) {
+    SCOPED_TRACE(with_stage ? "stage terms" : "shipped");
+    const auto add_weights = [&](const EngineDirectory& dir) {
+      if (!with_stage) return add_compact_weights(dir);
+      dir.write(COMPACT_WEIGHT_FILE, staged);
+    };
+    std::string from_file;
     {
-      EngineProcess engine(dir.path(), {}, fault == Fault::DISK_FULL ? 1 << 20 : 0);
-      const Start s = handshake(engine);
-      ASSERT_TRUE(s.ready);
-      EXPECT_TRUE(has_line(s.before_usiok, "info string", "playing with the weights in memory"));
-      EXPECT_EQ(search(engine), from_file);
+      EngineDirectory dir(shipped());
+      add_weights(dir);
+      EngineProcess engine(dir.path());
+      ASSERT_TRUE(handshake(engine).ready);
+      from_file = search(engine);
+      EXPECT_EQ(fs::exists(dir.file("stage.txt")), with_stage);
+      searches.push_back(from_file);
     }
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_FALSE(fs::exists(dir.file("fv.bin")));
-    EXPECT_FALSE(fs::exists(dir.file("fv.bin.stamp")));
-    EXPECT_TRUE(temporary_files(dir).empty());
+    enum class Fault { READ_ONLY, DISK_FULL };
+    for (const Fault fault : {Fault::READ_ONLY, Fault::DISK_FULL}) {
+      if (fault == Fault::READ_ONLY && ::geteuid() == 0) continue;  // root writes anyway
+      SCOPED_TRACE(fault == Fault::READ_ONLY ? "read-only" : "disk full");
+      EngineDirectory::Options options = shipped();
+      options.log_directory = false;
+      EngineDirectory dir(options);
+      add_weights(dir);
+      if (with_stage) dir.write("stage.txt", "tempo 1\n");
+      if (fault == Fault::READ_ONLY) fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+      {
+        EngineProcess engine(dir.path(), {}, fault == Fault::DISK_FULL ? 1 << 20 : 0);
+        const Start s = handshake(engine);
+        ASSERT_TRUE(s.ready);
+        EXPECT_TRUE(has_line(s.before_usiok, "info string", "playing with the weights in memory"));
+        EXPECT_EQ(search(engine), from_file);
+      }
+      fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+      EXPECT_FALSE(fs::exists(dir.file("fv.bin")));
+      EXPECT_FALSE(fs::exists(dir.file("fv.bin.stamp")));
+      EXPECT_TRUE(temporary_files(dir).empty());
+    }
   }
+  ASSERT_EQ(searches.size(), 2u);
+  EXPECT_NE(searches[0], searches[1]);  // the terms count
 }
 
 // Two engines on their first start in one folder at the same moment: both play,

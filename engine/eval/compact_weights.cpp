@@ -16,16 +16,27 @@ constexpr size_t HEADER_MAGIC = 8;  // MAGIC and two version digits
 
 // The groups a file of each version holds, in file order. Version 01 came
 // before the king-pair group; its files read as weights with that group zero.
+// Version 03 adds the stage and side-to-move groups; a file without them is
+// still written as 02, byte for byte what it was before they came.
 constexpr int VERSION_1_GROUPS[] = {GROUP_PAIR,      GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE,
                                     GROUP_PIECE,     GROUP_OWN_KING,   GROUP_OTHER_KING, GROUP_BOTH_KINGS,
                                     GROUP_PIECE_VALUE};
-constexpr int WRITTEN_VERSION = 2;
+constexpr int LATEST_VERSION = 3;
 std::vector<int> groups_of_version(int version) {
   if (version == 1) return {std::begin(VERSION_1_GROUPS), std::end(VERSION_1_GROUPS)};
   std::vector<int> all;
-  if (version == 2)
-    for (int g = 0; g < GROUP_COUNT; ++g) all.push_back(g);
+  if (version == 2 || version == 3)
+    for (int g = 0; g <= GROUP_PIECE_VALUE; ++g) all.push_back(g);
+  if (version == 3) all.insert(all.end(), {GROUP_STAGE, GROUP_SIDE_TO_MOVE});
   return all;
+}
+
+// The oldest version that holds every non-zero parameter.
+int version_for(const std::vector<int32_t>& params) {
+  const FactorLayout& layout = factor_layout();
+  for (int32_t p = layout.group_begin[GROUP_STAGE]; p < layout.group_begin[GROUP_SIDE_TO_MOVE + 1]; ++p)
+    if (params[static_cast<size_t>(p)] != 0) return LATEST_VERSION;
+  return 2;
 }
 
 void put_varint(std::string& out, uint64_t x) {
@@ -67,7 +78,8 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
   std::vector<int32_t> out(params.size(), 0);
   const FactorLayout& layout = factor_layout();
   for (size_t p = 1; p < params.size(); ++p) {
-    const bool piece = static_cast<int32_t>(p) >= layout.group_begin[GROUP_PIECE_VALUE];  // the last group
+    const bool piece = static_cast<int32_t>(p) >= layout.group_begin[GROUP_PIECE_VALUE] &&
+                       static_cast<int32_t>(p) < layout.group_begin[GROUP_PIECE_VALUE + 1];
     out[p] = piece ? 32 * static_cast<int32_t>(std::lround(params[p] / 32.0f))
                    : static_cast<int32_t>(std::lround(params[p]));
   }
@@ -76,25 +88,27 @@ std::vector<int32_t> quantise_parameters(const std::vector<float>& params) {
 
 bool write_compact_weights(const char* path, const std::vector<int32_t>& params, std::string* error) {
   const FactorLayout& layout = factor_layout();
+  const int version = version_for(params);
+  const std::vector<int> groups = groups_of_version(version);
   std::string out(MAGIC, sizeof MAGIC);
-  out += static_cast<char>('0' + WRITTEN_VERSION / 10);
-  out += static_cast<char>('0' + WRITTEN_VERSION % 10);
-  put_u32(out, GROUP_COUNT);
-  for (int g = 0; g < GROUP_COUNT; ++g)
-    put_u32(out, static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
+  out += static_cast<char>('0' + version / 10);
+  out += static_cast<char>('0' + version % 10);
+  put_u32(out, static_cast<uint32_t>(groups.size()));
+  for (const int g : groups) put_u32(out, static_cast<uint32_t>(layout.group_begin[g + 1] - layout.group_begin[g]));
   uint64_t zeros = 0;
-  for (size_t p = 1; p < params.size(); ++p) {
-    const int32_t v = params[p];
-    if (v == 0) {
-      ++zeros;
-      continue;
+  for (const int g : groups)
+    for (int32_t p = std::max(1, layout.group_begin[g]); p < layout.group_begin[g + 1]; ++p) {
+      const int32_t v = params[static_cast<size_t>(p)];
+      if (v == 0) {
+        ++zeros;
+        continue;
+      }
+      if (zeros) put_varint(out, zeros << 1 | 1);
+      zeros = 0;
+      const uint64_t zigzag = v < 0 ? (static_cast<uint64_t>(-static_cast<int64_t>(v)) << 1) - 1
+                                    : static_cast<uint64_t>(v) << 1;
+      put_varint(out, zigzag << 1);
     }
-    if (zeros) put_varint(out, zeros << 1 | 1);
-    zeros = 0;
-    const uint64_t zigzag = v < 0 ? (static_cast<uint64_t>(-static_cast<int64_t>(v)) << 1) - 1
-                                  : static_cast<uint64_t>(v) << 1;
-    put_varint(out, zigzag << 1);
-  }
   if (zeros) put_varint(out, zeros << 1 | 1);
   return write_whole_file(path, out, error);
 }

@@ -2,13 +2,15 @@
 // variable-length numbers with runs of zeros folded, a few MB where the
 // expanded weight file is 207 MB.
 //
-// Layout: "MRVWGT02", uint32 group count, uint32 size of each group (all
-// little-endian), then parameters 1 .. size-1 in order as tokens: a varint
-// of zigzag(v) << 1 for a non-zero v, a varint of (run << 1) | 1 for a run
-// of zero parameters. Parameter 0 (the null parameter) is not stored.
-// "MRVWGT01" files, made before the king-pair group, are the same without
-// that group's size and parameters; they read with the group zero, so they
-// expand to the tables they always did.
+// Layout: "MRVWGT03", uint32 group count, uint32 size of each group (all
+// little-endian), then the parameters of the groups in order (parameter 0,
+// the null parameter, left out) as tokens: a varint of zigzag(v) << 1 for a
+// non-zero v, a varint of (run << 1) | 1 for a run of zero parameters.
+// "MRVWGT02" files are the same without the last two groups (stage and side
+// to move), and are still what is written when those are all zero;
+// "MRVWGT01" files, made before the king-pair group, also lack that group.
+// Groups a file lacks read as zero, so old files expand to the tables they
+// always did.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -59,6 +59,14 @@ TEST(CompactWeights, RoundTripKeepsEveryParameter) {
   std::vector<int32_t> back;
   ASSERT_TRUE(read_compact_weights(dir.file("w.mrw").c_str(), &back, &error)) << error;
   EXPECT_EQ(back, params);
+  // Stage terms need version 03; without them the file is what version 02 wrote.
+  EXPECT_EQ(read_bytes(dir.file("w.mrw")).substr(0, 8), "MRVWGT03");
+  std::vector<int32_t> plain = params;
+  std::fill(plain.begin() + factor_layout().group_begin[GROUP_STAGE], plain.end(), 0);
+  ASSERT_TRUE(write_compact_weights(dir.file("w2.mrw").c_str(), plain, &error)) << error;
+  EXPECT_EQ(read_bytes(dir.file("w2.mrw")).substr(0, 8), "MRVWGT02");
+  ASSERT_TRUE(read_compact_weights(dir.file("w2.mrw").c_str(), &back, &error)) << error;
+  EXPECT_EQ(back, plain);
 }
 
 // Files made before the king-pair group read as the same weights with that
@@ -69,6 +77,7 @@ TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZeroAndTheShippedFil
   const FactorLayout& layout = factor_layout();
   std::fill(params.begin() + layout.group_begin[GROUP_KING_PAIR], params.begin() + layout.group_begin[GROUP_KING_PAIR + 1],
             0);
+  std::fill(params.begin() + layout.group_begin[GROUP_STAGE], params.end(), 0);  // nor had the stage groups
   write_bytes(dir.file("old.mrw"), version_one_bytes(params));
   std::vector<int32_t> back;
   std::string error;
@@ -106,8 +115,9 @@ TEST(CompactWeights, DamagedFilesAreRefusedAndLeaveTheOutputAlone) {
       {"cut short", good.substr(0, good.size() / 2), "cut short"},
       {"trailing bytes", good + "x", "trailing bytes"},
       {"other layout", wrong_layout, "another factor layout"},
-      {"unknown version", "MRVWGT03" + good.substr(8), "unknown version (03)"},
+      {"unknown version", "MRVWGT04" + good.substr(8), "unknown version (04)"},
       {"current groups, old version", "MRVWGT01" + good.substr(8), "another factor layout (group count)"},
+      {"stage groups in a version-02 file", "MRVWGT02" + good.substr(8), "another factor layout (group count)"},
   };
   for (const auto& c : cases) {
     write_bytes(dir.file("bad.mrw"), c.bytes);
@@ -125,9 +135,13 @@ TEST(CompactWeights, QuantisingRoundsFactorsAndWholePieceValues) {
   params[1] = 2.5f;
   params[2] = -2.4f;
   params[static_cast<size_t>(piece_value_factor(0))] = 32 * 87.6f;
+  params[static_cast<size_t>(stage_factor(0))] = 40.6f;  // the groups after the piece values are plain factors
+  params[static_cast<size_t>(side_to_move_factor(1))] = -7.4f;
   const std::vector<int32_t> q = quantise_parameters(params);
   EXPECT_EQ(q[1], 3);
   EXPECT_EQ(q[2], -2);
   EXPECT_EQ(q[static_cast<size_t>(piece_value_factor(0))], 32 * 88);
+  EXPECT_EQ(q[static_cast<size_t>(stage_factor(0))], 41);
+  EXPECT_EQ(q[static_cast<size_t>(side_to_move_factor(1))], -7);
 }
 }  // namespace

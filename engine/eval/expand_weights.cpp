@@ -56,3 +56,16 @@ void apply_learned_piece_values(const std::vector<int32_t>& params) {
   // Slots in PIECE_VALUE_TYPES order, which is set_piece_values' order.
   set_piece_values(v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11), v(12));
 }
+
+StageTerms learned_stage_terms(const std::vector<int32_t>& params) {
+  init_factor_layout();
+  StageTerms t;
+  // Within what the stage file takes: a learned term is far smaller.
+  const auto at = [&](int32_t p) {
+    return std::clamp(params[static_cast<size_t>(p)], -STAGE_VALUE_LIMIT, STAGE_VALUE_LIMIT);
+  };
+  t.tempo = at(side_to_move_factor(0));
+  t.tempo_late = at(side_to_move_factor(1));
+  for (int i = 0; i < STAGE_KINDS; ++i) t.late[i] = at(stage_factor(i));
+  return t;
+}

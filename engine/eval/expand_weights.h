@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/stage.h"
+
 // Installs a new owned block (eval/weight_image.h) holding the pair triangles
 // and two-king weights made from `params` and an empty king-area table, as
 // loading the weight file written from them would; derived tables are left to
@@ -20,3 +22,7 @@ std::string piece_value_text(const std::vector<int32_t>& params);
 
 // Sets the learned piece values, as reading piece_value_text from param.h_ does.
 void apply_learned_piece_values(const std::vector<int32_t>& params);
+
+// The learned stage and side-to-move terms (eval/stage.h); all zero for weights
+// without them, which need no stage file.
+StageTerms learned_stage_terms(const std::vector<int32_t>& params);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "eval/features.h"
+#include "eval/stage.h"
 
 namespace {
 // Board kinds of pair features: 0..8 the list owner's pieces, 9..17 the enemy's.
@@ -227,16 +228,22 @@ void build_tables() {
   }
   layout.group_begin[GROUP_PIECE_VALUE] = next;
   next += PIECE_VALUE_COUNT;
+  layout.group_begin[GROUP_STAGE] = next;
+  next += STAGE_KINDS;
+  layout.group_begin[GROUP_SIDE_TO_MOVE] = next;
+  next += 2;
   layout.group_begin[GROUP_COUNT] = next;
 }
 }  // namespace
+
+static_assert(STAGE_KINDS == PIECE_VALUE_COUNT, "a late value per piece value");
 
 const int PIECE_VALUE_TYPES[PIECE_VALUE_COUNT] = {FU, KY, KE, GI, KI, KA, HI, TO, NY, NK, NG, UM, RY};
 
 const char* factor_group_name(int group) {
   static const char* const names[GROUP_COUNT] = {"pair",        "pair-shape", "king-piece", "king-shape",
                                                  "king-pair",   "piece",      "own-king",   "other-king",
-                                                 "both-kings",  "piece-value"};
+                                                 "both-kings",  "piece-value", "stage",      "side-to-move"};
   return group >= 0 && group < GROUP_COUNT ? names[group] : "?";
 }
 

@@ -16,7 +16,9 @@
 //   own king    K1[k1][f]
 //   other king  K2[k2][f]
 //   both kings  KK[k1][k2][f]
-// plus the thirteen piece values, in 1/32 material points like everything else.
+// plus the thirteen piece values, in 1/32 material points like everything else,
+// and the game-stage and side-to-move terms of eval/stage.h (stage: the 13
+// late values; side to move: tempo, tempo_late), which only the standard mode adds.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,7 +28,7 @@
 enum FactorGroup : int {
   GROUP_PAIR, GROUP_PAIR_SHAPE, GROUP_KING_PIECE, GROUP_KING_SHAPE, GROUP_KING_PAIR,
   GROUP_PIECE, GROUP_OWN_KING, GROUP_OTHER_KING, GROUP_BOTH_KINGS,
-  GROUP_PIECE_VALUE, GROUP_COUNT
+  GROUP_PIECE_VALUE, GROUP_STAGE, GROUP_SIDE_TO_MOVE, GROUP_COUNT
 };
 const char* factor_group_name(int group);
 
@@ -81,6 +83,11 @@ TwoKingFactors two_king_factors(int k1, int k2, int f);
 inline int32_t piece_value_factor(int i) {
   return factor_layout().group_begin[GROUP_PIECE_VALUE] + i;
 }
+
+// Parameter index of late value i (PIECE_VALUE_TYPES order) and of the side-to-move
+// terms: 0 tempo, 1 tempo_late.
+inline int32_t stage_factor(int i) { return factor_layout().group_begin[GROUP_STAGE] + i; }
+inline int32_t side_to_move_factor(int i) { return factor_layout().group_begin[GROUP_SIDE_TO_MOVE] + i; }
 
 // Full-table entries as the sum of their factors (params indexed as above).
 template <class T>

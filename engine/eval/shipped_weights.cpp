@@ -9,6 +9,7 @@
 
 #include "eval/compact_weights.h"
 #include "eval/expand_weights.h"
+#include "eval/stage.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "files/whole_file.h"
@@ -23,6 +24,16 @@ uint64_t fingerprint(const std::string& bytes) {
   return h;
 }
 
+// The standard mode's stage file for weights with stage terms; for weights
+// without them an old one is removed, so that it cannot stay in play.
+bool write_stage_file(const fs::path& path, const std::vector<int32_t>& params, std::string* error) {
+  const StageTerms terms = learned_stage_terms(params);
+  if (terms.any()) return write_whole_file(path.string().c_str(), stage_text(terms), error);
+  std::error_code ec;
+  fs::remove(path, ec);
+  return true;
+}
+
 void say(WeightMaking making, const std::string& text) {
   std::fprintf(stderr, "muravo: %s\n", text.c_str());
   if (making == WeightMaking::TELL_GUI) std::printf("info string %s\n", text.c_str());
@@ -30,12 +41,13 @@ void say(WeightMaking making, const std::string& text) {
 }
 
 struct Folder {
-  fs::path weights, stamp, piece_values, compact;
+  fs::path weights, stamp, piece_values, stage, compact;
   explicit Folder(const std::string& weight_path) : weights(weight_path) {
     const fs::path dir = weights.has_parent_path() ? weights.parent_path() : fs::path(".");
     stamp = weights;
     stamp += ".stamp";
     piece_values = dir / "param.h_";
+    stage = dir / STAGE_FILE;
     compact = dir / COMPACT_WEIGHT_FILE;
   }
   // Temporary files of an engine stopped while it made them (a GUI that gave up on a
@@ -105,6 +117,7 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
   apply_learned_piece_values(params);
   const bool written = save_weight_image(folder.weights.string().c_str(), &error) &&
                        write_whole_file(folder.piece_values.string().c_str(), piece_value_text(params), &error) &&
+                       write_stage_file(folder.stage, params, &error) &&
                        write_whole_file(folder.stamp.string().c_str(), stamp_text, &error);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (written) {
@@ -119,6 +132,7 @@ ShippedWeights make_shipped_weights(const std::string& weight_path, WeightMaking
     say(making, "another engine made " + weights_name + " at the same time; using it");
     return ShippedWeights::CURRENT;
   }
+  use_stage_terms_made(learned_stage_terms(params));
   say(making, error + "; playing with the weights in memory (made again at every start until the folder "
                       "can be written)");
   return ShippedWeights::IN_MEMORY;

@@ -6,6 +6,7 @@
 
 #include "eval/inaniwa.h"
 #include "eval/load_evaluation.h"
+#include "eval/stage.h"
 #include "eval/weights.h"
 #include "files/end_process.h"
 #include "files/game_log.h"
@@ -261,6 +262,7 @@ ThinkAnswer think_standard(const GoRequest& go) {
 
   inaniwa_mode = detect_inaniwa(side);
   if (eval_loaded == 0 && !load_evaluation("./fv.bin", WeightMaking::TELL_GUI)) end_process(1);
+  load_stage_file("./stage.txt", true);
   clear_move_memory();
 
   // A node budget from the GUI belongs to the main search alone.

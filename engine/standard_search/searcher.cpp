@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
+#include "eval/stage.h"
 #include "mate/check_moves.h"
 #include "mate/evasion_moves.h"
 #include "mate/mate_in_one.h"
@@ -181,6 +182,7 @@ int Searcher::evaluate_node(int ply) {
     v = evaluate_incremental(f.side, f.position, parent.position, parent.current_move, parent.eval, &f.eval,
                              *eval_cache_);
   }
+  if (stage_terms_active) v += stage_value(stage_table, f.side, f.position);
   return std::clamp(v / 32, -VALUE_EVAL_LIMIT, VALUE_EVAL_LIMIT);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "eval/load_evaluation.h"
+#include "eval/stage.h"
 #include "eval/weights.h"
 #include "files/end_process.h"
 #include "game/book.h"
@@ -66,6 +67,8 @@ void usi_handshake() {
     std::fprintf(stderr, "muravo: cannot play without the weight file ./fv.bin\n");
     end_process(1);
   }
+  // The stage terms belong to the standard mode's evaluation alone.
+  if (engine_mode == MODE_STANDARD) load_stage_file("./stage.txt", true);
   load_book();
   clear_text_book();
   std::printf("usiok\n");

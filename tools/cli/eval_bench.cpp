@@ -11,6 +11,7 @@
 #include "eval/incremental.h"
 #include "eval/load_evaluation.h"
 #include "eval/move_value.h"
+#include "eval/stage.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "movegen/legal.h"
@@ -111,6 +112,18 @@ int run_eval_bench(const char* fv, const std::vector<std::string>& files) {
       for (size_t i = 1; i < g.positions.size(); ++i)
         checksum += evaluate_full(g.positions[i], f.b, f.w, &f.count);
   std::printf("evaluate_full_ns %.0f\n", elapsed_ns(t) / (PASSES * positions));
+
+  // 2a. The standard mode's stage terms, added on every evaluation when a stage file is there.
+  StageTerms terms;
+  terms.tempo = 1600;
+  terms.tempo_late = 2500;
+  for (int k = 0; k < STAGE_KINDS; ++k) terms.late[k] = -300 - 50 * k;
+  const StageTable table(terms);
+  t = Clock::now();
+  for (int pass = 0; pass < PASSES; ++pass)
+    for (const Game& g : games)
+      for (size_t i = 1; i < g.positions.size(); ++i) checksum += stage_value(table, g.sides[i - 1], g.positions[i]);
+  std::printf("stage_value_ns %.1f\n", elapsed_ns(t) / (PASSES * positions));
 
   // 3. evaluate_incremental along each game from an empty cache (misses), then
   // the same again (hits); evaluation_delta alone on the misses' inputs.

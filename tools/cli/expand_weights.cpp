@@ -1,9 +1,12 @@
-// expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] [--record]
+// expand-weights OUT [--weights FILE] [--param FILE] [--stage FILE] [--sums FILE] [--record]
 // Writes the full weight file OUT (fv.bin) and the piece-value file (default:
 // param.h_ beside OUT) from the compact learned weights (default: the source
 // tree's data/learned-weights.mrw), and checks both against the SHA-256 sums
 // kept beside them (default: data/learned-weights.sha256). --record writes the
-// sums instead of checking them.
+// sums instead of checking them. Weights with stage and side-to-move terms
+// also give the standard mode's stage file (default: stage.txt beside OUT),
+// checked like the others; for weights without them a stage file there is
+// removed, so that an old one cannot stay in play.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "tools/cli/commands.h"
 #include "eval/compact_weights.h"
 #include "eval/expand_weights.h"
+#include "eval/stage.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "files/whole_file.h"
@@ -26,8 +30,8 @@ const std::filesystem::path SOURCE_DATA =
 
 int usage() {
   std::fprintf(stderr,
-               "usage: muravo-tools expand-weights OUT [--weights FILE] [--param FILE] [--sums FILE] "
-               "[--record]\n");
+               "usage: muravo-tools expand-weights OUT [--weights FILE] [--param FILE] [--stage FILE] "
+               "[--sums FILE] [--record]\n");
   return 2;
 }
 
@@ -45,19 +49,21 @@ std::string recorded_sum(const std::string& sums, std::string_view name) {
 
 int tool_expand_weights(int argc, char** argv) {
   std::string out, weights = (SOURCE_DATA / "learned-weights.mrw").string();
-  std::string param, sums = (SOURCE_DATA / "learned-weights.sha256").string();
+  std::string param, stage, sums = (SOURCE_DATA / "learned-weights.sha256").string();
   bool record = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--record") record = true;
     else if (a == "--weights" && i + 1 < argc) weights = argv[++i];
     else if (a == "--param" && i + 1 < argc) param = argv[++i];
+    else if (a == "--stage" && i + 1 < argc) stage = argv[++i];
     else if (a == "--sums" && i + 1 < argc) sums = argv[++i];
     else if (!a.starts_with("--") && out.empty()) out = argv[i];
     else return usage();
   }
   if (out.empty()) return usage();
   if (param.empty()) param = (std::filesystem::path(out).parent_path() / "param.h_").string();
+  if (stage.empty()) stage = (std::filesystem::path(out).parent_path() / STAGE_FILE).string();
   const auto start = std::chrono::steady_clock::now();
   std::vector<int32_t> params;
   std::string error;
@@ -82,10 +88,27 @@ int tool_expand_weights(int argc, char** argv) {
     std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
     return 1;
   }
+  const StageTerms terms = learned_stage_terms(params);
+  std::string stage_sum;  // empty: no stage file
+  if (terms.any()) {
+    const std::string stage_body = stage_text(terms);
+    Sha256 stage_sha;
+    stage_sha.update(stage_body.data(), stage_body.size());
+    stage_sum = stage_sha.hex_digest();
+    if (!write_whole_file(stage.c_str(), stage_body, &error)) {
+      std::fprintf(stderr, "expand-weights: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    std::error_code ec;
+    if (std::filesystem::remove(stage, ec))
+      std::fprintf(stderr, "expand-weights: removed %s (these weights have no stage terms)\n", stage.c_str());
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (record) {
     std::ofstream f(sums, std::ios::binary);
     f << weight_sum << "  fv.bin\n" << param_sum << "  param.h_\n";
+    if (!stage_sum.empty()) f << stage_sum << "  " << STAGE_FILE << "\n";
     if (!f.flush()) {
       std::fprintf(stderr, "expand-weights: cannot write %s\n", sums.c_str());
       return 1;
@@ -96,7 +119,8 @@ int tool_expand_weights(int argc, char** argv) {
     text_in << f.rdbuf();
     const std::string expected_fv = recorded_sum(text_in.str(), "fv.bin");
     const std::string expected_param = recorded_sum(text_in.str(), "param.h_");
-    if (expected_fv != weight_sum || expected_param != param_sum) {
+    const std::string expected_stage = recorded_sum(text_in.str(), STAGE_FILE);
+    if (expected_fv != weight_sum || expected_param != param_sum || expected_stage != stage_sum) {
       std::fprintf(stderr,
                    "expand-weights: %s does not match the sums in %s (fv.bin %s, param.h_ %s); "
                    "the outputs are removed\n",
@@ -104,11 +128,12 @@ int tool_expand_weights(int argc, char** argv) {
       std::error_code ec;
       std::filesystem::remove(out, ec);
       std::filesystem::remove(param, ec);
+      if (!stage_sum.empty()) std::filesystem::remove(stage, ec);
       return 1;
     }
   }
-  std::fprintf(stderr, "expand-weights: wrote %s (sha256 %s, %lld entries clamped) and %s in %.1f s\n",
-               out.c_str(), weight_sum.c_str(), static_cast<long long>(clamped),
-               param.c_str(), seconds);
+  std::fprintf(stderr, "expand-weights: wrote %s (sha256 %s, %lld entries clamped), %s%s%s in %.1f s\n",
+               out.c_str(), weight_sum.c_str(), static_cast<long long>(clamped), param.c_str(),
+               stage_sum.empty() ? "" : " and ", stage_sum.empty() ? "" : stage.c_str(), seconds);
   return 0;
 }

@@ -28,7 +28,8 @@ int usage() {
                "         [--rate R] [--piece-rate R] [--l2 C] [--l2-GROUP C] [--label-weight W]\n"
                "         [--k CENTIPAWNS] [--seed N] [--threads N] [--holdout-every N]\n"
                "         [--min-ply N] [--keep-checks] [--mate-label N] [--no-leaf] [--off GROUP]\n"
-               "  GROUP: pair pair-shape king-piece king-shape king-pair piece own-king other-king both-kings\n");
+               "  GROUP: pair pair-shape king-piece king-shape king-pair piece own-king other-king both-kings\n"
+               "         stage side-to-move (the standard mode's terms, in a stage file beside fv.bin)\n");
   return 2;
 }
 

@@ -40,7 +40,8 @@ int usage() {
                "         [--k CENTIPAWNS] [--seed N] [--threads N] [--holdout-every N] [--min-ply N]\n"
                "         [--keep-checks] [--mate-label N] [--no-leaf] [--no-results] [--window-blocks N]\n"
                "         [--checkpoint FILE] [--csv FILE]\n"
-               "  GROUP: pair pair-shape king-piece king-shape king-pair piece own-king other-king both-kings\n");
+               "  GROUP: pair pair-shape king-piece king-shape king-pair piece own-king other-king both-kings\n"
+               "         stage side-to-move (the standard mode's terms, in a stage file beside fv.bin)\n");
   return 2;
 }
 

@@ -50,12 +50,12 @@ void add_sample(const Position& p, int side, bool in_check, int32_t label, int r
   if (std::abs(label) >= rules.mate_label) { ++stats->mate; return; }
   ++stats->kept;
   if (!rules.quiet_leaf) {
-    set->add(p, static_cast<float>(label), result);
+    set->add(p, side, static_cast<float>(label), result);
     return;
   }
   const QuietLeaf leaf = quiet_leaf(p, side);
   if (leaf.plies > 0) ++stats->moved_to_leaf;
-  set->add(leaf.position, static_cast<float>(label), result);
+  set->add(leaf.position, leaf.side, static_cast<float>(label), result);
 }
 
 bool load_training_data(const char* path, const SkipRules& rules, int holdout_every,

@@ -1,12 +1,14 @@
 // The evaluation of a training sample as a linear function of the factor
 // parameters: the same sum as the engine's (32 x material + two-king term +
 // pair term from BLACK's king - pair term from WHITE's), with every table
-// entry replaced by the sum of its factors.
+// entry replaced by the sum of its factors, plus the standard mode's stage and
+// side-to-move terms.
 #pragma once
 #include <cstdint>
 
 #include "eval/factors.h"
 #include "eval/features.h"
+#include "tools/learn/stage_model.h"
 #include "tools/learn/training_set.h"
 
 // Calls visit(parameter, coefficient) once per factor occurrence; the
@@ -57,6 +59,7 @@ inline void visit_sample(const TrainingSet& set, const TrainingSample& s, Visit&
     visit(x.other_king, -1.0f);
     visit(x.both_kings, -1.0f);
   }
+  visit_stage_terms(s, visit);
 }
 
 // The sample's evaluation, BLACK's view, in 1/32 material points. Piece-value

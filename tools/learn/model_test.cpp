@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "eval/expand_weights.h"
 #include "eval/piece_value_file.h"
+#include "eval/stage.h"
 #include "eval/weight_image.h"
 #include "eval/weights.h"
 #include "position/material.h"
@@ -51,7 +52,7 @@ TEST(TrainerFeatures, SumToTheFullEvaluationOverLoadedTables) {
   inaniwa_mode = 0;
   for (const Position& p : fixture_positions()) {
     TrainingSet set;
-    set.add(p, 0, 0);
+    set.add(p, BLACK, 0, 0);
     const TrainingSample& s = set.samples[0];
     const int bk = s.black_king, wk = s.white_king;
     int64_t sum = 0;
@@ -72,7 +73,7 @@ TEST(TrainerFeatures, SumToTheFullEvaluationOverLoadedTables) {
 
 // Every entry of the written tables is the sum of its factors, the mirror
 // image's entry is the same, and the engine's evaluation with the written
-// files equals the model's evaluation of the same position.
+// files (and the stage terms) equals the model's evaluation of the same position.
 TEST(ExpandedWeightsSlow, EngineEvaluatesWhatTheModelEvaluates) {
   TempDir dir;
   const std::vector<int32_t> params = random_parameters(7);
@@ -104,14 +105,24 @@ TEST(ExpandedWeightsSlow, EngineEvaluatesWhatTheModelEvaluates) {
   }
   inaniwa_mode = 0;
   const std::vector<float> as_float(params.begin(), params.end());
-  for (const Position& p : fixture_positions()) {
-    TrainingSet set;
-    set.add(p, 0, 0);
-    uint16_t b[MAX_FEATURES], w[MAX_FEATURES];
-    int32_t n = 0;
-    const int64_t engine = 32 * int64_t{compute_material(p)} + evaluate_full(p, b, w, &n);
-    ASSERT_EQ(engine, std::lround(evaluate_sample(as_float.data(), set, set.samples[0])));
-  }
+  // The stage terms, which the standard mode adds from the stage file, in BLACK's
+  // view for either side to move; their sum unrounded, as the model has it.
+  const StageTerms terms = learned_stage_terms(params);
+  ASSERT_TRUE(terms.any());
+  for (const Position& p : fixture_positions())
+    for (const int side : {BLACK, WHITE}) {
+      TrainingSet set;
+      set.add(p, side, 0, 0);
+      uint16_t b[MAX_FEATURES], w[MAX_FEATURES];
+      int32_t n = 0;
+      double late = 0;
+      for (int i = 0; i < PIECE_VALUE_COUNT; ++i) late += terms.late[i] * set.samples[0].pieces[i];
+      const double stage = static_cast<double>(stage_progress(p)) / STAGE_FULL;
+      const double sign = side == BLACK ? 1 : -1;
+      const double engine = 32 * int64_t{compute_material(p)} + evaluate_full(p, b, w, &n) + late * stage +
+                            sign * (terms.tempo + terms.tempo_late * stage);
+      ASSERT_EQ(std::lround(engine), std::lround(evaluate_sample(as_float.data(), set, set.samples[0])));
+    }
   reset_piece_values();
 }
 
@@ -121,7 +132,7 @@ TEST(ModelGradient, MatchesNumericalDerivative) {
   init_factor_layout();
   const std::vector<Position> positions = fixture_positions();
   TrainingSet set;
-  for (size_t i = 0; i < 6; ++i) set.add(positions[i * 7], static_cast<float>(300 * i) - 600, i % 2 ? 1 : -1);
+  for (size_t i = 0; i < 6; ++i) set.add(positions[i * 7], BLACK, static_cast<float>(300 * i) - 600, i % 2 ? 1 : -1);
   std::vector<float> params(static_cast<size_t>(factor_layout().size()), 0.0f);
   std::mt19937 rng(11);
   for (float& x : params) x = static_cast<float>(static_cast<int>(rng() % 201) - 100);

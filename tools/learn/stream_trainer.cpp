@@ -18,6 +18,14 @@ constexpr uint64_t READ_RECORDS = 1 << 16;  // records read at once by the seque
 constexpr double FIXED_ONE = 4294967296.0;  // 2^32: a gradient unit in fixed point
 
 
+// A sample's share q x c of a gradient in fixed point. Most coefficients are
+// whole (+-1, piece counts) and multiply exactly; a stage coefficient is a
+// multiple of 1/STAGE_FULL, whose product is rounded, the same on every rank.
+inline int64_t fixed_share(int64_t q, float c) {
+  const int64_t whole = static_cast<int64_t>(c);
+  return static_cast<float>(whole) == c ? q * whole : std::llround(static_cast<double>(q) * c);
+}
+
 size_t part_begin(size_t n, int parts, int t) { return n * static_cast<size_t>(t) / static_cast<size_t>(parts); }
 
 constexpr char CHECKPOINT_MAGIC[8] = {'M', 'R', 'V', 'C', 'K', 'P', 'T', '1'};
@@ -219,7 +227,7 @@ bool StreamStepper::gather(std::vector<float>* params_in, std::string* error) {
       const double target = mixed_target(s.label, s.result, o_.k, o_.label_weight);
       loss += cross_entropy(target, p);
       const int64_t q = std::llround((p - target) * FIXED_ONE);
-      visit_sample(batch_, s, [&](int32_t f, float c) { grad[f] += q * static_cast<int64_t>(c); });
+      visit_sample(batch_, s, [&](int32_t f, float c) { grad[f] += fixed_share(q, c); });
     }
     losses[static_cast<size_t>(t)] = loss;
   });

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "eval/feature_walk.h"
+#include "eval/stage.h"
 
-void TrainingSet::add(const Position& p, float label, int result) {
+void TrainingSet::add(const Position& p, int side, float label, int result) {
   uint16_t b[MAX_FEATURES], w[MAX_FEATURES], tk[2][MAX_FEATURES];
   int tk_count[2] = {0, 0};
-  const int n = walk_features(p, b, w, [&](int side, int f) {
-    tk[side][tk_count[side]++] = static_cast<uint16_t>(f);
+  const int n = walk_features(p, b, w, [&](int owner, int f) {
+    tk[owner][tk_count[owner]++] = static_cast<uint16_t>(f);
   });
   // The pair sums do not depend on the order; sorted lists let the model
   // index each pair's triangle element without ordering it.
@@ -31,6 +32,8 @@ void TrainingSet::add(const Position& p, float label, int result) {
   for (int h = 0; h < 7; ++h) s.pieces[h] = static_cast<int8_t>(s.pieces[h] + p.hands[h] - p.hands[7 + h]);
   s.label = label;
   s.result = static_cast<int8_t>(result);
+  s.side = static_cast<int8_t>(side);
+  s.progress = static_cast<uint8_t>(stage_progress(p));
   features.insert(features.end(), b, b + n);
   features.insert(features.end(), w, w + n);
   features.insert(features.end(), tk[BLACK], tk[BLACK] + tk_count[BLACK]);

@@ -14,6 +14,8 @@ struct TrainingSample {
   uint8_t two_king_black, two_king_white;  // two-king features of each side
   int8_t pieces[PIECE_VALUE_COUNT];  // BLACK's minus WHITE's count, board and hand
   int8_t result;     // game result for BLACK: 1, 0 or -1; NO_RESULT when not used
+  int8_t side;       // side to move
+  uint8_t progress;  // stage_progress (eval/stage.h)
   float label;       // centipawns, BLACK's view
 };
 
@@ -22,7 +24,8 @@ struct TrainingSet {
   // Per sample: the BLACK list, the WHITE list (both sorted ascending), then
   // the two-king features of BLACK's pieces and of WHITE's pieces.
   std::vector<uint16_t> features;
-  void add(const Position& p, float label, int result);
+  // `side` is to move in `p`: the position evaluated, not the one labelled.
+  void add(const Position& p, int side, float label, int result);
   size_t size() const { return samples.size(); }
   const uint16_t* black_list(const TrainingSample& s) const { return &features[s.offset]; }
   const uint16_t* white_list(const TrainingSample& s) const { return black_list(s) + s.count; }
