@@ -176,25 +176,29 @@ TEST(ShippedFolderSlow, WhatDoesNotMatchTheCompactFileIsMadeAgain) {
 // write short) plays from memory, says so, leaves no partial file, and its
 // search is the one the written files give, stage terms included.
 TEST(ShippedFolderSlow, FolderThatCannotBeWrittenPlaysFromMemory) {
-  // The shipped weights, and the same with stage terms (a stage file in the
-  // folder, stale, is not theirs).
+  // The shipped weights without their stage terms, and with a large tempo (a
+  // stage file in the folder, stale, is not theirs).
   std::vector<int32_t> params;
   std::string error;
   ASSERT_TRUE(read_compact_weights(source_file(COMPACT_WEIGHT_FILE).c_str(), &params, &error)) << error;
-  params[static_cast<size_t>(side_to_move_factor(0))] = 32 * 300;
+  const FactorLayout& layout = factor_layout();
+  std::fill(params.begin() + layout.group_begin[GROUP_STAGE], params.begin() + layout.group_begin[GROUP_COUNT], 0);
   // Not a TempDir: that takes the test's name, and so would every engine folder below.
-  const std::string staged_path =
+  const std::string weights_path =
       (fs::temp_directory_path() / ("muravo-staged-weights-" + std::to_string(::getpid()))).string();
-  ASSERT_TRUE(write_compact_weights(staged_path.c_str(), params, &error)) << error;
-  const std::string staged = file_text(staged_path);
-  fs::remove(staged_path);
+  const auto weights_text = [&]() {
+    EXPECT_TRUE(write_compact_weights(weights_path.c_str(), params, &error)) << error;
+    const std::string text = file_text(weights_path);
+    fs::remove(weights_path);
+    return text;
+  };
+  const std::string plain = weights_text();
+  params[static_cast<size_t>(side_to_move_factor(0))] = 32 * 300;
+  const std::string staged = weights_text();
   std::vector<std::string> searches;  // from the written files, without and with the terms
   for (const bool with_stage : {false, true}) {
-    SCOPED_TRACE(with_stage ? "stage terms" : "shipped");
-    const auto add_weights = [&](const EngineDirectory& dir) {
-      if (!with_stage) return add_compact_weights(dir);
-      dir.write(COMPACT_WEIGHT_FILE, staged);
-    };
+    SCOPED_TRACE(with_stage ? "stage terms" : "no stage terms");
+    const auto add_weights = [&](const EngineDirectory& dir) { dir.write(COMPACT_WEIGHT_FILE, with_stage ? staged : plain); };
     std::string from_file;
     {
       EngineDirectory dir(shipped());

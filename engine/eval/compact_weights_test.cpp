@@ -84,7 +84,8 @@ TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZeroAndTheShippedFil
   ASSERT_TRUE(read_compact_weights(dir.file("old.mrw").c_str(), &back, &error)) << error;
   EXPECT_EQ(back, params);
 
-  // The shipped file (version 02, trained with the king pair); written again it keeps every value.
+  // The shipped file (version 03: trained with the king pair and the side to move); written
+  // again it keeps every value.
   ASSERT_TRUE(read_compact_weights(MURAVO_SOURCE_DIR "/data/learned-weights.mrw", &back, &error)) << error;
   EXPECT_EQ(back[static_cast<size_t>(piece_value_factor(0))] % 32, 0);
   EXPECT_GT(back[static_cast<size_t>(piece_value_factor(0))], 0);
@@ -95,7 +96,8 @@ TEST(CompactWeights, VersionOneFilesReadWithTheKingPairGroupZeroAndTheShippedFil
   std::vector<int32_t> again;
   ASSERT_TRUE(read_compact_weights(dir.file("new.mrw").c_str(), &again, &error)) << error;
   EXPECT_EQ(again, back);
-  EXPECT_EQ(read_bytes(dir.file("new.mrw")).substr(0, 8), "MRVWGT02");
+  EXPECT_NE(back[static_cast<size_t>(side_to_move_factor(0))], 0);
+  EXPECT_EQ(read_bytes(dir.file("new.mrw")).substr(0, 8), "MRVWGT03");
 }
 
 TEST(CompactWeights, DamagedFilesAreRefusedAndLeaveTheOutputAlone) {

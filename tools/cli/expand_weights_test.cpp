@@ -46,8 +46,11 @@ TEST(ExpandWeightsSlow, WritesChecksAndRemovesTheStageFile) {
   EXPECT_FALSE(fs::exists(dir.file(STAGE_FILE)));
 
   // Weights without stage terms: an old stage file goes.
+  const FactorLayout& layout = factor_layout();
+  std::fill(params.begin() + layout.group_begin[GROUP_STAGE], params.begin() + layout.group_begin[GROUP_COUNT], 0);
+  ASSERT_TRUE(write_compact_weights(dir.file("plain.mrw").c_str(), params, &error)) << error;
   std::ofstream(dir.file(STAGE_FILE)) << file_text(dir.file("sums"));
-  r = run_tools(dir, expand + " --weights " + shipped + " --record");
+  r = run_tools(dir, expand + " --weights " + dir.file("plain.mrw") + " --record");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir.file(STAGE_FILE)));
   EXPECT_EQ(file_text(dir.file("sums")).find(STAGE_FILE), std::string::npos);
