@@ -47,6 +47,17 @@ std::string shown(const std::string& word) {
   return word.size() > out.size() ? out + "..." : out;
 }
 
+// The file's keys in slot order: tempo, tempo-late, then late-XX by kind.
+constexpr int STAGE_SLOTS = 2 + STAGE_KINDS;
+std::string slot_key(int slot) {
+  return slot == 0 ? "tempo" : slot == 1 ? "tempo-late" : std::string("late-") + KIND_NAMES[slot - 2];
+}
+
+template <class Terms>  // StageTerms, const or not
+auto& slot_value(Terms& t, int slot) {
+  return slot == 0 ? t.tempo : slot == 1 ? t.tempo_late : t.late[slot - 2];
+}
+
 bool parse_int(std::string_view word, int32_t* out) {
   if (!word.empty() && word[0] == '+') word.remove_prefix(1);
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), *out);
@@ -103,15 +114,13 @@ std::string stage_text(const StageTerms& t) {
   std::string text =
       "# Game-stage and side-to-move terms of the standard mode, 1/32 material points (muravo-tools "
       "expand-weights)\n";
-  text += "tempo " + std::to_string(t.tempo) + "\n";
-  text += "tempo-late " + std::to_string(t.tempo_late) + "\n";
-  for (int i = 0; i < STAGE_KINDS; ++i) text += std::string("late-") + KIND_NAMES[i] + " " + std::to_string(t.late[i]) + "\n";
+  for (int slot = 0; slot < STAGE_SLOTS; ++slot) text += slot_key(slot) + " " + std::to_string(slot_value(t, slot)) + "\n";
   return text;
 }
 
 bool parse_stage_text(const std::string& text, StageTerms* out, std::string* error) {
   StageTerms t;
-  bool seen[2 + STAGE_KINDS] = {};
+  bool seen[STAGE_SLOTS] = {};
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -125,12 +134,9 @@ bool parse_stage_text(const std::string& text, StageTerms* out, std::string* err
       *error = where + "a key and a value expected";
       return false;
     }
-    int slot = -1;
-    if (key == "tempo") slot = 0;
-    else if (key == "tempo-late") slot = 1;
-    for (int i = 0; i < STAGE_KINDS && slot < 0; ++i)
-      if (key == std::string("late-") + KIND_NAMES[i]) slot = 2 + i;
-    if (slot < 0) {
+    int slot = 0;
+    while (slot < STAGE_SLOTS && key != slot_key(slot)) ++slot;
+    if (slot == STAGE_SLOTS) {
       *error = where + "unknown key '" + shown(key) + "'";
       return false;
     }
@@ -144,12 +150,11 @@ bool parse_stage_text(const std::string& text, StageTerms* out, std::string* err
       return false;
     }
     seen[slot] = true;
-    (slot == 0 ? t.tempo : slot == 1 ? t.tempo_late : t.late[slot - 2]) = v;
+    slot_value(t, slot) = v;
   }
-  for (int slot = 0; slot < 2 + STAGE_KINDS; ++slot)
+  for (int slot = 0; slot < STAGE_SLOTS; ++slot)
     if (!seen[slot]) {
-      *error = std::string("no value for '") +
-               (slot == 0 ? "tempo" : slot == 1 ? "tempo-late" : std::string("late-") + KIND_NAMES[slot - 2]) + "'";
+      *error = "no value for '" + slot_key(slot) + "'";
       return false;
     }
   *out = t;

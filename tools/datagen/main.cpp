@@ -20,11 +20,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "tools/datagen/labeller.h"
 #include "tools/datagen/relabel.h"
 #include "tools/common/progress.h"
@@ -102,6 +105,23 @@ bool open_games_and_weights(const char* games_path, std::ifstream& in) {
   return false;
 }
 
+// Progress of a labelling run over games, on stderr every 10 s.
+std::function<void(const RelabelStats&)> games_progress() {
+  const Clock::time_point start = Clock::now();
+  return [start, last_report = start](const RelabelStats& now) mutable {
+    if (seconds_since(last_report) < 10) return;
+    last_report = Clock::now();
+    std::fprintf(stderr, "%lld games, %lld positions, %.0f positions/s\n", static_cast<long long>(now.games),
+                 static_cast<long long>(now.positions), now.positions / seconds_since(start));
+  };
+}
+
+void print_skipped(const RelabelStats& s) {
+  if (s.skipped > 0)
+    std::fprintf(stderr, "%lld games skipped, the first: %s\n", static_cast<long long>(s.skipped),
+                 s.first_error.c_str());
+}
+
 int relabel(int argc, char** argv) {
   if (argc < 2) return usage();
   int64_t games = -1;
@@ -118,17 +138,9 @@ int relabel(int argc, char** argv) {
   if (!open_games_and_weights(argv[1], in)) return 1;
   Labeller labeller;
   const Clock::time_point start = Clock::now();
-  Clock::time_point last_report = start;
-  const RelabelStats s = relabel_games(in, games, labeller, [&](const RelabelStats& now) {
-    if (seconds_since(last_report) < 10) return;
-    last_report = Clock::now();
-    std::fprintf(stderr, "%lld games, %lld positions, %.0f positions/s\n", static_cast<long long>(now.games),
-                 static_cast<long long>(now.positions), now.positions / seconds_since(start));
-  });
+  const RelabelStats s = relabel_games(in, games, labeller, games_progress());
   const double elapsed = seconds_since(start);
-  if (s.skipped > 0)
-    std::fprintf(stderr, "%lld games skipped, the first: %s\n", static_cast<long long>(s.skipped),
-                 s.first_error.c_str());
+  print_skipped(s);
   std::printf("games %lld positions %lld identical %lld (%.3f%%) mean-abs-diff %.3f max-abs-diff %d\n",
               static_cast<long long>(s.games), static_cast<long long>(s.positions),
               static_cast<long long>(s.identical), s.positions ? 100.0 * s.identical / s.positions : 0.0,
@@ -139,34 +151,17 @@ int relabel(int argc, char** argv) {
 
 int label_games_command(int argc, char** argv) {
   if (argc != 4 || std::strcmp(argv[2], "--out") != 0) return usage();
-  const std::string out_path = argv[3];
   std::ifstream in;
   if (!open_games_and_weights(argv[1], in)) return 1;
-  // Written beside the target and renamed into place: a failed run leaves no half file.
-  const std::string temporary = out_path + ".part";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "cannot write %s\n", temporary.c_str());
-    return 1;
-  }
   Labeller labeller;
-  const Clock::time_point start = Clock::now();
-  Clock::time_point last_report = start;
-  const RelabelStats s = label_games(in, out, labeller, [&](const RelabelStats& now) {
-    if (seconds_since(last_report) < 10) return;
-    last_report = Clock::now();
-    std::fprintf(stderr, "%lld games, %lld positions, %.0f positions/s\n", static_cast<long long>(now.games),
-                 static_cast<long long>(now.positions), now.positions / seconds_since(start));
-  });
-  out.close();
-  if (!out || std::rename(temporary.c_str(), out_path.c_str()) != 0) {
-    std::fprintf(stderr, "cannot write %s\n", out_path.c_str());
-    std::remove(temporary.c_str());
+  std::ostringstream out;
+  const RelabelStats s = label_games(in, out, labeller, games_progress());
+  std::string error;
+  if (!write_whole_file(argv[3], out.str(), &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (s.skipped > 0)
-    std::fprintf(stderr, "%lld games skipped, the first: %s\n", static_cast<long long>(s.skipped),
-                 s.first_error.c_str());
+  print_skipped(s);
   std::printf("games %lld positions %lld skipped %lld\n", static_cast<long long>(s.games),
               static_cast<long long>(s.positions), static_cast<long long>(s.skipped));
   return 0;

@@ -22,12 +22,11 @@ std::vector<std::string_view> split_words(std::string_view text) {
 }
 }  // namespace
 
-bool parse_labelled_game(std::string_view line, LabelledGame* game, std::string* error) {
+bool parse_game_moves(std::string_view line, LabelledGame* game, std::string* error) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const size_t t1 = line.find('\t');
-  const size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
-  if (t2 == std::string_view::npos) {
-    *error = "expected three tab-separated fields";
+  if (t1 == std::string_view::npos) {
+    *error = "expected RESULT<TAB>MOVES";
     return false;
   }
   const std::string_view result = line.substr(0, t1);
@@ -38,7 +37,20 @@ bool parse_labelled_game(std::string_view line, LabelledGame* game, std::string*
     *error = "result is not 1, -1 or 0";
     return false;
   }
-  game->moves = split_words(line.substr(t1 + 1, t2 - t1 - 1));
+  const size_t t2 = line.find('\t', t1 + 1);
+  game->moves = split_words(line.substr(t1 + 1, t2 == std::string_view::npos ? t2 : t2 - t1 - 1));
+  return true;
+}
+
+bool parse_labelled_game(std::string_view line, LabelledGame* game, std::string* error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const size_t t1 = line.find('\t');
+  const size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+  if (t2 == std::string_view::npos) {
+    *error = "expected three tab-separated fields";
+    return false;
+  }
+  if (!parse_game_moves(line.substr(0, t2), game, error)) return false;
   game->labels.clear();
   for (std::string_view word : split_words(line.substr(t2 + 1))) {
     int32_t v = 0;

@@ -20,6 +20,11 @@ struct LabelledGame {
 // Parses one line; false with a reason in `error` when it is malformed.
 bool parse_labelled_game(std::string_view line, LabelledGame* game, std::string* error);
 
+// The result and moves of a line RESULT<TAB>MOVES (games without labels; what
+// follows a further tab is ignored), leaving game->labels alone; false with a
+// reason in `error` when it is malformed.
+bool parse_game_moves(std::string_view line, LabelledGame* game, std::string* error);
+
 struct LabelledPosition {
   const Position* position;
   int side;       // side to move
